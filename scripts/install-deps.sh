@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs everything the saver needs to build, run and test on Debian 12.
+# Usage: scripts/install-deps.sh [--bench]   (--bench adds the tools the benchmarks compare against)
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  # engine
+  libpixman-1-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
+  # front end
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libxcb1-dev fonts-dejavu-core
+  # music
+  libmpg123-dev mpg123 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # tool, tests and benchmarks
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3
+)
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(libjpeg-turbo-progs libvips-tools hyperfine)
+fi
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,33 @@
+#pragma once
+
+// Block copies over bitmaps. Every operation clips to the destination (and to the source where
+// it reads one), so callers may pass rectangles that reach outside either.
+
+#include "platform/Bitmap.h"
+#include "platform/Region.h"
+
+namespace imagesaver {
+
+void FillRect(Bitmap& dest, const TRect& r, Pixel color);
+
+// Draws src unscaled with its top-left corner at (x, y).
+void DrawBitmap(Bitmap& dest, int x, int y, const Bitmap& src);
+// Copies srcRect of src unscaled to (x, y) of dest.
+void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRect);
+
+// Copies the source rectangle (sx, sy, sw, sh) stretched onto the destination rectangle
+// (dx, dy, dw, dh), nearest neighbour, sampling the source at each destination pixel's centre.
+// Extents are signed: a negative extent mirrors that axis, as a stretching block copy does.
+// Only the part inside dest is drawn.
+void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
+                 int sw, int sh);
+// StretchCopy from rectangle to rectangle.
+void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect);
+
+// Draws src unscaled at (0, 0) onto dest, changing only the pixels inside clip.
+void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip);
+
+// Repeats tile over r, starting at r's top-left corner.
+void TileBitmap(Bitmap& dest, const TRect& r, const Bitmap& tile);
+
+} // namespace imagesaver

@@ -1,0 +1,18 @@
+#pragma once
+
+// Limits on untrusted input, in one place.
+
+#include <cstdint>
+
+namespace imagesaver {
+
+// The largest bitmap the program allocates: 100 megapixels (400 MB at 32 bits a pixel).
+inline constexpr std::int64_t kMaxBitmapPixels = 100'000'000;
+// The longest side of a bitmap.
+inline constexpr int kMaxBitmapSide = 65'535;
+// A profile-file value is cut to this many characters.
+inline constexpr int kMaxProfileValue = 2'047;
+// Settings files larger than this are read as far as this size.
+inline constexpr std::int64_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
+
+} // namespace imagesaver
