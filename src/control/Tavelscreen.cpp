@@ -1,0 +1,262 @@
+// The control's data, setters, geometry, painting and messages. The animation (Start, Stop,
+// Progress, the worker's steps) is in TavelscreenAnimation.cpp.
+
+#include "control/Tavelscreen.h"
+
+#include <algorithm>
+
+#include "control/AnimateWorker.h"
+#include "control/PictureGeometry.h"
+#include "platform/Blit.h"
+
+namespace imagesaver {
+
+namespace {
+
+// TileGraphic: the graphic at (R.Left + gw·j, R.Top + gh·i) for i in 0 ..= R height div gh and
+// j in 0 ..= R width div gw. The last row and column reach past R; on the client canvas that
+// spill is clipped away, so one tiling pass over the covered area draws the same pixels.
+void TileGraphic(Bitmap& canvas, const TRect& r, const Bitmap& graphic) {
+    if (graphic.Empty()) return;
+    const int gw = graphic.Width();
+    const int gh = graphic.Height();
+    const TRect covered{r.Left, r.Top, r.Left + gw * (RectWidth(r) / gw + 1),
+                        r.Top + gh * (RectHeight(r) / gh + 1)};
+    TileBitmap(canvas, covered, graphic);
+}
+
+} // namespace
+
+TCustomTavelscreen::TCustomTavelscreen(AnimationHost& host)
+    : FHost(host), FFrameEngine([](FrameState& s, const FrameHandlers& h) { imagesaver::DrawFrame(s, h); }) {}
+
+TCustomTavelscreen::~TCustomTavelscreen() {
+    FDestroying = true;
+    *FAlive = false;
+    if (FThread) {
+        FThread->Terminate();
+        FinishWorker();
+    }
+}
+
+// ---- picture and background ----
+
+void TCustomTavelscreen::SetPicture(const Bitmap* picture) {
+    if (picture) FPicture = *picture;
+    else FPicture.Clear();
+    PictureChanged();
+}
+
+void TCustomTavelscreen::SetPicture(Bitmap&& picture) {
+    FPicture = std::move(picture);
+    PictureChanged();
+}
+
+void TCustomTavelscreen::SetBgPicture(const Bitmap* picture) {
+    if (picture) FBgPicture = *picture;
+    else FBgPicture.Clear();
+    BgPictureChanged();
+}
+
+void TCustomTavelscreen::PictureChanged() {
+    if (FDestroying) return;
+    if (!FPicture.Empty() && FAutoSize) AdjustSize();
+    if (OnChange) OnChange(*this);
+}
+
+void TCustomTavelscreen::BgPictureChanged() {
+    if (FBgMode != bmNone && !FPainting) Invalidate();
+}
+
+void TCustomTavelscreen::AdjustSize() {
+    if (FPicture.Empty() || FAlign != alNone) return;
+    if (FPicture.Width() == FWidth && FPicture.Height() == FHeight) return;
+    SetBounds(FLeft, FTop, FPicture.Width(), FPicture.Height());
+    FHost.BoundsChanged({FLeft, FTop, FLeft + FWidth, FTop + FHeight});
+}
+
+void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
+    Bitmap picture = FPicture;
+    const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions};
+    imagesaver::LoadPicture(picture, fileName, Preparation, control);
+    SetPicture(std::move(picture));
+}
+
+void TCustomTavelscreen::LoadPictureFile(Bitmap& target, const std::string& fileName) const {
+    PictureLoadOptions options;
+    options.Color = FColor;
+    options.AutoRotate = AutoRotate;
+    imagesaver::LoadPictureFile(target, fileName, options);
+}
+
+// ---- setters ----
+
+void TCustomTavelscreen::SetBgMode(TBackgroundMode mode) {
+    if (mode == FBgMode) return;
+    FBgMode = mode;
+    if (!FBgPicture.Empty() && !FPainting) Invalidate();
+}
+
+void TCustomTavelscreen::SetAutoSize(bool value) {
+    if (value == FAutoSize) return;
+    FAutoSize = value;
+    if (value) AdjustSize();
+}
+
+void TCustomTavelscreen::SetCenter(bool value) {
+    if (value == FCenter) return;
+    FCenter = value;
+    if (!FPicture.Empty()) CalcPictureRect();
+    if (!FScreen.Empty() && !FPainting) Invalidate();
+}
+
+void TCustomTavelscreen::SetStretch(bool value) {
+    if (value == FStretch) return;
+    FStretch = value;
+    if (!FScreen.Empty() && !FPainting) Invalidate();
+}
+
+void TCustomTavelscreen::SetStretchFine(bool value) {
+    if (value == FStretchFine) return;
+    FStretchFine = value;
+    if (!FScreen.Empty() && !FPainting) Invalidate();
+}
+
+void TCustomTavelscreen::SetStep(int value) {
+    FStep = static_cast<std::uint16_t>(std::clamp(value, 1, 100));
+}
+
+void TCustomTavelscreen::SetColor(TColor value) {
+    if (value == FColor) return;
+    FColor = value;
+    if (!FPainting) Invalidate();
+}
+
+// ---- geometry ----
+
+void TCustomTavelscreen::CalcPictureRect() {
+    FPictureRect = imagesaver::CalcPictureRect(FPictureRect, FScreen.Width(), FScreen.Height(),
+                                               FCenter, FWidth, FHeight);
+}
+
+void TCustomTavelscreen::Invalidate() {
+    if (FDestroying) return;
+    FHost.Invalidate({FLeft, FTop, FLeft + FWidth, FTop + FHeight});
+}
+
+void TCustomTavelscreen::InvalidatePictureRect(const TRect& r) {
+    if (FDestroying) return;
+    // A stretch onto an empty picture rectangle would divide by zero: nothing is shown there.
+    if (FStretch && IsRectEmpty(FPictureRect)) return;
+    const TPictureLayout layout{FPictureRect, ClientRect(), FStretch, FStretchFine, FCenter};
+    const TRect mapped = MapPictureRect(r, layout);
+    if (IsRectEmpty(mapped)) return;
+    FHost.Invalidate(OffsetRect(mapped, FLeft, FTop));
+}
+
+// ---- painting ----
+
+void TCustomTavelscreen::Paint() {
+    const TRect client = ClientRect();
+    const Pixel color = ColorToPixel(FColor);
+    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) FBuffer.Reset(FWidth, FHeight, color);
+
+    // Where the frame buffer lands unscaled it covers every pixel under it (frame buffers are
+    // opaque), so the fill and the background are needed only around it.
+    TRect covered{};
+    if (!FScreen.Empty() && !FStretch) covered = IntersectRect(FPictureRect, client);
+    else if (!FScreen.Empty() && !FStretchFine) covered = client;
+    const bool background = !FBgPicture.Empty() && FBgMode != bmNone;
+    if (background || IsRectEmpty(covered)) {
+        FillRect(FBuffer, client, color);
+    } else { // up to four bands around the covered rectangle
+        FillRect(FBuffer, {0, 0, FWidth, covered.Top}, color);
+        FillRect(FBuffer, {0, covered.Bottom, FWidth, FHeight}, color);
+        FillRect(FBuffer, {0, covered.Top, covered.Left, covered.Bottom}, color);
+        FillRect(FBuffer, {covered.Right, covered.Top, FWidth, covered.Bottom}, color);
+    }
+
+    if (background) {
+        switch (FBgMode) {
+        case bmTiled: TileGraphic(FBuffer, client, FBgPicture); break;
+        case bmStretched: StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds()); break;
+        case bmCentered:
+            DrawBitmap(FBuffer, (FWidth - FBgPicture.Width()) / 2,
+                       (FHeight - FBgPicture.Height()) / 2, FBgPicture);
+            break;
+        case bmNone: break;
+        }
+    }
+
+    if (!FScreen.Empty()) {
+        if (!FStretch) DrawBitmap(FBuffer, FPictureRect.Left, FPictureRect.Top, FScreen);
+        else if (FStretchFine) StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds());
+        else StretchRect(FBuffer, client, FScreen, FScreen.Bounds());
+    }
+}
+
+bool TCustomTavelscreen::HandlePaint() {
+    if (FPainting || !FHost.IsUiThread()) return false;
+    FPainting = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FPainting};
+    Paint();
+    return true;
+}
+
+void TCustomTavelscreen::Clear() {
+    if (FBusy || FScreen.Empty() || FScreenLocked) return;
+    FScreen = Bitmap();
+    Invalidate();
+}
+
+// ---- messages ----
+
+void TCustomTavelscreen::SetBounds(int left, int top, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (resized) SizeChanged();
+}
+
+void TCustomTavelscreen::SizeChanged() {
+    if (FPicture.Empty()) return;
+    CalcPictureRect();
+    if (!FScreen.Empty() && !FPainting) Invalidate();
+}
+
+void TCustomTavelscreen::MouseEnter() {
+    if (OnMouseEnter) OnMouseEnter(*this);
+}
+
+void TCustomTavelscreen::MouseLeave() {
+    if (OnMouseLeave) OnMouseLeave(*this);
+}
+
+void TCustomTavelscreen::MouseDown(TMouseButton button, int x, int y) {
+    if (OnMouseDown) OnMouseDown(*this, button, x, y);
+}
+
+void TCustomTavelscreen::MouseUp(TMouseButton button, int x, int y) {
+    if (OnMouseUp) OnMouseUp(*this, button, x, y);
+}
+
+void TCustomTavelscreen::MouseMove(int x, int y) {
+    if (OnMouseMove) OnMouseMove(*this, x, y);
+}
+
+void TCustomTavelscreen::Click() {
+    if (OnClick) OnClick(*this);
+}
+
+void TCustomTavelscreen::DblClick() {
+    if (OnDblClick) OnDblClick(*this);
+}
+
+} // namespace imagesaver

@@ -1,0 +1,297 @@
+#pragma once
+
+// The transition control: shows one picture at a time over a background and passes from the
+// picture on show to the next through an animated transition. TCustomTavelscreen holds all the
+// state and rules; TTavelscreen publishes the properties. The control draws into bitmaps only
+// and reaches the window system, the clock and threads through its AnimationHost, so the Qt
+// widget, the tests and the command-line renderer all run exactly this code.
+//
+// Threads: everything here runs on the UI thread. The animation worker only paces the frames
+// and hands each step to the UI thread (AnimateWorker, HandOver).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "control/AnimationHost.h"
+#include "control/FrameEngine.h"
+#include "control/PicturePreparation.h"
+#include "platform/Bitmap.h"
+#include "platform/Rect.h"
+
+namespace imagesaver {
+
+class AnimateWorker;
+
+enum TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
+enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+using TShowStyle = std::uint8_t;   // effect number 0..150
+using TColor = std::uint32_t;      // 0x00BBGGRR, as the settings write it
+
+class TCustomTavelscreen;
+using TNotifyEvent = std::function<void(TCustomTavelscreen& sender)>;
+// (Sender, Picture = the incoming image, Screen = the frame buffer)
+using TCustomDrawEvent =
+    std::function<void(TCustomTavelscreen& sender, Bitmap& picture, Bitmap& screen)>;
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+using TMouseEvent =
+    std::function<void(TCustomTavelscreen& sender, TMouseButton button, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TCustomTavelscreen& sender, int x, int y)>;
+
+// The frame engine the control calls; the tests put a fake in its place.
+using FrameEngineProc = std::function<void(FrameState& state, const FrameHandlers& handlers)>;
+
+class TCustomTavelscreen {
+public:
+    explicit TCustomTavelscreen(AnimationHost& host);
+    // Waits for a running worker (still carrying out its pending step); fires no event.
+    virtual ~TCustomTavelscreen();
+    TCustomTavelscreen(const TCustomTavelscreen&) = delete;
+    TCustomTavelscreen& operator=(const TCustomTavelscreen&) = delete;
+
+    // ---- operations (UI thread) ----
+    // Loads fileName into Picture and prepares it; never reports a failure, never repaints.
+    void LoadPicture(const std::string& fileName);
+    // Loads fileName into target as it is (no preparation). Throws PictureError.
+    void LoadPictureFile(Bitmap& target, const std::string& fileName) const;
+    // Begins a transition from what the control shows to Picture. Threaded: returns after the
+    // first frame; unthreaded: returns when the transition has ended. Failures propagate.
+    void Start();
+    // Ends a running transition at once, without OnComplete; returns after the worker ended.
+    void Stop();
+    // Drops the displayed picture: from then on only Color and BgPicture are painted.
+    void Clear();
+    int Progress() const { return FProgress; }
+    // Draws the frame for v while Busy; v above 100 counts as 100.
+    void SetProgress(int v);
+    bool Busy() const { return FBusy; }
+    // Invalidates a rectangle given in picture coordinates.
+    void InvalidatePictureRect(const TRect& r);
+    // The whole control.
+    void Invalidate();
+
+    // ---- messages from the host ----
+    // Erase-background: handled, nothing erased.
+    bool EraseBackground() { return true; }
+    // Paint: composes FBuffer. Returns false when the request is ignored (while painting, or on
+    // another thread than the UI thread); FBuffer then keeps the last composed image.
+    bool HandlePaint();
+    // The host resized or moved the control.
+    void SetBounds(int left, int top, int width, int height);
+    void MouseEnter();
+    void MouseLeave();
+    void MouseDown(TMouseButton button, int x, int y);
+    void MouseUp(TMouseButton button, int x, int y);
+    void MouseMove(int x, int y);
+    void Click();
+    void DblClick();
+
+    // ---- what the host presents ----
+    // The client-sized back buffer as Paint last composed it.
+    const Bitmap& Buffer() const { return FBuffer; }
+    // The frame buffer (picture size) and its rectangle in client coordinates.
+    const Bitmap& Screen() const { return FScreen; }
+    TRect PictureRect() const { return FPictureRect; }
+    TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
+
+    // ---- public members (plain fields) ----
+    bool Transparent = false;          // paint with TransparentColor keyed out
+    TColor TransparentColor = 0;       // black
+    // Preparation members (PrepareImage, FitMode, RandomPosition, BackdropMode,
+    // BackdropPicture, CaptionText, CaptionFont, CaptionPosition, CaptionX, CaptionY,
+    // PadToClient, ImageRect, PreviousPicture).
+    PicturePreparation Preparation;
+    bool AutoRotate = true;                  // "AutoRotate": photos upright by their EXIF tag
+    CaptionRenderer* Captions = nullptr;     // the front end's text renderer
+
+    // The tests' seam: the frame engine to call (DrawFrame by default).
+    void SetFrameEngine(FrameEngineProc engine) { FFrameEngine = std::move(engine); }
+
+protected:
+    // ---- properties, published by TTavelscreen ----
+    const Bitmap& Picture() const { return FPicture; }
+    // Assigning none empties the picture; otherwise it is copied. Runs PictureChanged.
+    void SetPicture(const Bitmap* picture);
+    void SetPicture(Bitmap&& picture);
+    const Bitmap& BgPicture() const { return FBgPicture; }
+    void SetBgPicture(const Bitmap* picture);
+    TBackgroundMode BgMode() const { return FBgMode; }
+    void SetBgMode(TBackgroundMode mode);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    bool Center() const { return FCenter; }
+    void SetCenter(bool value);
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool value);
+    bool StretchFine() const { return FStretchFine; }
+    void SetStretchFine(bool value);
+    int Step() const { return FStep; }
+    void SetStep(int value); // 0 stores 1, above 100 stores 100
+    bool Manual() const { return FManual.load(std::memory_order_relaxed); }
+    void SetManual(bool value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign value) { FAlign = value; }
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+
+    TShowStyle Style = 101;
+    std::uint16_t Delay = 30;  // minimum milliseconds per frame
+    bool Reverse = false;
+    bool Threaded = true;
+    TThreadPriority ThreadPriority = tpNormal;
+    bool Enabled = true;
+    bool Visible = true;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnProgress;
+    TNotifyEvent OnComplete;
+    TCustomDrawEvent OnCustomDraw;
+    TCustomDrawEvent OnBeforeNewFrame;
+    TCustomDrawEvent OnAfterNewFrame;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    // Composes the whole client image into FBuffer.
+    virtual void Paint();
+
+private:
+    friend class AnimateWorker;
+
+    void PictureChanged();
+    void BgPictureChanged();
+    void AdjustSize();
+    void CalcPictureRect();
+    void SizeChanged();
+
+    void PrepareBuffers();
+    void Animate();
+    void AnimateUnthreaded();
+    bool DoStep();    // one step; returns the end test
+    bool Done() const;
+    void DrawFrame();
+    void TransitionDone();
+    void ReleaseTransitionImages();
+    // Called by the worker: the loop reads these between steps.
+    bool WorkerShouldStop() const {
+        return FManual.load(std::memory_order_relaxed) ||
+               FStopping.load(std::memory_order_relaxed);
+    }
+    // UI side of one worker step; sets the worker's step result.
+    void WorkerStep(AnimateWorker& worker, bool& done, std::uint32_t& delay);
+    // The worker's termination handler, on the UI thread after its loop has returned.
+    void WorkerEnded(AnimateWorker& worker);
+    // Waits for the current worker (carrying out its pending step) and runs its end.
+    void FinishWorker();
+
+    AnimationHost& FHost;
+    FrameEngineProc FFrameEngine;
+
+    Bitmap FPicture;
+    Bitmap FBgPicture;
+    TBackgroundMode FBgMode = bmTiled;
+    bool FAutoSize = true;
+    bool FCenter = false;
+    bool FStretch = false;
+    bool FStretchFine = false;
+    std::uint16_t FStep = 4;
+    std::atomic<bool> FManual{false};
+    TColor FColor = 0;
+    TAlign FAlign = alNone;
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 100;
+    int FHeight = 100;
+
+    Bitmap FScreen;
+    std::unique_ptr<Bitmap> FOldImage;
+    std::unique_ptr<Bitmap> FNewImage;
+    Bitmap FBuffer;
+    TRect FPictureRect;
+    std::uint8_t FProgress = 0;
+    bool FBusy = false;
+    std::shared_ptr<AnimateWorker> FThread;
+    bool FPainting = false;
+    std::atomic<bool> FStopping{false};
+    bool FScreenLocked = false; // the catalogue path holds FScreen's canvas
+    bool FDestroying = false;
+
+    // Each Start begins a new transition; a loop or worker of an earlier one never drives it.
+    std::uint64_t FTransition = 0;
+    // The frame engine finished the transition by itself (style 0 stores 100 directly).
+    bool FEngineFinished = false;
+    // Lets an unthreaded loop further up the stack notice that the control was destroyed
+    // from within one of the events it handled.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+// The control with its properties and events published.
+class TTavelscreen : public TCustomTavelscreen {
+public:
+    using TCustomTavelscreen::TCustomTavelscreen;
+
+    using TCustomTavelscreen::Picture;
+    using TCustomTavelscreen::SetPicture;
+    using TCustomTavelscreen::BgPicture;
+    using TCustomTavelscreen::SetBgPicture;
+    using TCustomTavelscreen::BgMode;
+    using TCustomTavelscreen::SetBgMode;
+    using TCustomTavelscreen::AutoSize;
+    using TCustomTavelscreen::SetAutoSize;
+    using TCustomTavelscreen::Center;
+    using TCustomTavelscreen::SetCenter;
+    using TCustomTavelscreen::Stretch;
+    using TCustomTavelscreen::SetStretch;
+    using TCustomTavelscreen::StretchFine;
+    using TCustomTavelscreen::SetStretchFine;
+    using TCustomTavelscreen::Step;
+    using TCustomTavelscreen::SetStep;
+    using TCustomTavelscreen::Manual;
+    using TCustomTavelscreen::SetManual;
+    using TCustomTavelscreen::Color;
+    using TCustomTavelscreen::SetColor;
+    using TCustomTavelscreen::Align;
+    using TCustomTavelscreen::SetAlign;
+    using TCustomTavelscreen::Left;
+    using TCustomTavelscreen::Top;
+    using TCustomTavelscreen::Width;
+    using TCustomTavelscreen::Height;
+    using TCustomTavelscreen::SetWidth;
+    using TCustomTavelscreen::SetHeight;
+    using TCustomTavelscreen::Style;
+    using TCustomTavelscreen::Delay;
+    using TCustomTavelscreen::Reverse;
+    using TCustomTavelscreen::Threaded;
+    using TCustomTavelscreen::ThreadPriority;
+    using TCustomTavelscreen::Enabled;
+    using TCustomTavelscreen::Visible;
+
+    using TCustomTavelscreen::OnChange;
+    using TCustomTavelscreen::OnProgress;
+    using TCustomTavelscreen::OnComplete;
+    using TCustomTavelscreen::OnCustomDraw;
+    using TCustomTavelscreen::OnBeforeNewFrame;
+    using TCustomTavelscreen::OnAfterNewFrame;
+    using TCustomTavelscreen::OnMouseEnter;
+    using TCustomTavelscreen::OnMouseLeave;
+    using TCustomTavelscreen::OnClick;
+    using TCustomTavelscreen::OnDblClick;
+    using TCustomTavelscreen::OnMouseDown;
+    using TCustomTavelscreen::OnMouseUp;
+    using TCustomTavelscreen::OnMouseMove;
+};
+
+} // namespace imagesaver

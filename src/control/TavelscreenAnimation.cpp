@@ -1,0 +1,219 @@
+// The control's animation: starting a transition, the progress setter, stepping and pacing
+// (a loop on the UI thread or an AnimateWorker), the end of a transition, Stop and Manual.
+
+#include <algorithm>
+
+#include "control/AnimateWorker.h"
+#include "control/PictureGeometry.h"
+#include "control/Tavelscreen.h"
+#include "platform/Blit.h"
+
+namespace imagesaver {
+
+void TCustomTavelscreen::Start() {
+    if (FBusy || FPicture.Empty()) return;
+    FBusy = true;
+    ++FTransition;
+    FEngineFinished = false;
+    const auto alive = FAlive;
+    try {
+        PrepareBuffers();
+        if (!Manual()) Animate();
+    } catch (...) {
+        if (*alive) {
+            ReleaseTransitionImages();
+            FBusy = false;
+        }
+        throw;
+    }
+}
+
+void TCustomTavelscreen::PrepareBuffers() {
+    const Pixel color = ColorToPixel(FColor);
+    FScreen.Resize(FPicture.Width(), FPicture.Height(), color);
+    CalcPictureRect();
+
+    // The outgoing image is what the user saw where the new picture will be. A back buffer that
+    // was never painted at this size (a hidden control, a renderer without a window) is
+    // composed first, so that the snapshot is the image the control would show.
+    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
+        FPainting = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{FPainting};
+        Paint();
+    }
+    const TRect client = ClientRect();
+    const TRect source = !FStretch ? FPictureRect
+                         : FStretchFine ? FitRect(FPictureRect, client)
+                                        : client;
+    // Parts of the picture that lie outside the client area were never seen: they start as
+    // the control's colour.
+    FOldImage = std::make_unique<Bitmap>(FScreen.Width(), FScreen.Height(), color);
+    StretchRect(*FOldImage, FOldImage->Bounds(), FBuffer, source);
+
+    FNewImage = std::make_unique<Bitmap>(FPicture);
+
+    SetProgress(Reverse ? 100 : 0);
+}
+
+void TCustomTavelscreen::ReleaseTransitionImages() {
+    FOldImage.reset();
+    FNewImage.reset();
+}
+
+void TCustomTavelscreen::SetProgress(int v) {
+    v = std::clamp(v, 0, 100);
+    if (!FBusy || v == FProgress) return;
+    if (v < FProgress && !FPainting) InvalidatePictureRect(FScreen.Bounds());
+    FProgress = static_cast<std::uint8_t>(v);
+    DrawFrame();
+    if (FProgress != v) FEngineFinished = true;
+    if (!FDestroying && OnProgress) OnProgress(*this);
+}
+
+void TCustomTavelscreen::DrawFrame() {
+    FrameState state;
+    state.OldImage = FOldImage.get();
+    state.NewImage = FNewImage.get();
+    state.Screen = &FScreen;
+    state.Style = Style;
+    state.Step = FStep;
+    state.Progress = &FProgress;
+    state.Painting = FPainting;
+    state.ScreenLocked = &FScreenLocked;
+
+    // No event fires while the control is being destroyed.
+    FrameHandlers handlers;
+    if (OnCustomDraw) {
+        handlers.OnCustomDraw = [this](Bitmap& picture, Bitmap& screen) {
+            if (!FDestroying) OnCustomDraw(*this, picture, screen);
+        };
+    }
+    if (OnBeforeNewFrame) {
+        handlers.OnBeforeNewFrame = [this](Bitmap& picture, Bitmap& screen) {
+            if (!FDestroying) OnBeforeNewFrame(*this, picture, screen);
+        };
+    }
+    if (OnAfterNewFrame) {
+        handlers.OnAfterNewFrame = [this](Bitmap& picture, Bitmap& screen) {
+            if (!FDestroying) OnAfterNewFrame(*this, picture, screen);
+        };
+    }
+    handlers.InvalidatePictureRect = [this](const TRect& r) { InvalidatePictureRect(r); };
+    handlers.UpdateNow = [this] {
+        if (!FDestroying && !FPainting) FHost.UpdateNow();
+    };
+    FFrameEngine(state, handlers);
+}
+
+bool TCustomTavelscreen::Done() const {
+    return FEngineFinished || (Reverse ? FProgress == 0 : FProgress == 100);
+}
+
+bool TCustomTavelscreen::DoStep() {
+    const int next = Reverse ? (FProgress < FStep ? 0 : FProgress - FStep) : FProgress + FStep;
+    SetProgress(next);
+    return Done();
+}
+
+void TCustomTavelscreen::Animate() {
+    if (!Threaded) {
+        AnimateUnthreaded();
+        return;
+    }
+    // A worker that was told to end (Manual switched on) may not have ended yet; it must not
+    // end the transition this new worker carries on, nor draw for it.
+    if (FThread) {
+        auto old = std::move(FThread);
+        old->Retire();
+        old->Terminate();
+        old->WaitServing();
+    }
+    auto worker = std::make_shared<AnimateWorker>(*this, FHost);
+    FThread = worker;
+    try {
+        worker->Start(ThreadPriority);
+    } catch (...) {
+        FThread.reset();
+        throw;
+    }
+}
+
+void TCustomTavelscreen::AnimateUnthreaded() {
+    const auto alive = FAlive;
+    const std::uint64_t transition = FTransition;
+    const auto mine = [&] {
+        return *alive && FBusy && FTransition == transition && !Manual() &&
+               !FStopping.load(std::memory_order_relaxed);
+    };
+    bool done = false;
+    do {
+        const std::uint32_t t0 = FHost.TickCount();
+        done = DoStep();
+        if (!*alive) return;
+        if (!done) {
+            // Handle events at least once per frame, so that areas the frame invalidated
+            // without repainting are shown even when the frame took longer than Delay.
+            do {
+                FHost.ProcessMessages();
+                if (!*alive) return;
+            } while (static_cast<std::uint32_t>(FHost.TickCount() - t0) <= Delay && mine());
+        }
+    } while (!done && mine());
+    if (done && *alive && FBusy && FTransition == transition) TransitionDone();
+}
+
+void TCustomTavelscreen::TransitionDone() {
+    if (!FStopping.load(std::memory_order_relaxed) && Manual()) return;
+    FBusy = false;
+    ReleaseTransitionImages();
+    if (!FDestroying && !FStopping.load(std::memory_order_relaxed) && OnComplete) OnComplete(*this);
+}
+
+void TCustomTavelscreen::WorkerStep(AnimateWorker& worker, bool& done, std::uint32_t& delay) {
+    delay = Delay;
+    done = true;
+    if (FThread.get() != &worker || !FBusy) return; // a worker that no longer drives anything
+    done = false;
+    done = DoStep();
+}
+
+void TCustomTavelscreen::WorkerEnded(AnimateWorker& worker) {
+    if (FThread.get() != &worker) return; // retired: the transition goes on without it
+    FThread.reset();
+    TransitionDone();
+}
+
+void TCustomTavelscreen::FinishWorker() {
+    const auto worker = FThread; // keeps it alive while its end runs
+    worker->WaitServing();
+}
+
+void TCustomTavelscreen::Stop() {
+    if (!FBusy || FStopping.load(std::memory_order_relaxed)) return;
+    FStopping.store(true, std::memory_order_relaxed);
+    struct Reset {
+        std::atomic<bool>& flag;
+        ~Reset() { flag.store(false, std::memory_order_relaxed); }
+    } reset{FStopping};
+    if (FThread) {
+        FThread->Terminate();
+        FinishWorker();
+    } else {
+        TransitionDone();
+    }
+}
+
+void TCustomTavelscreen::SetManual(bool value) {
+    if (value == Manual()) return;
+    FManual.store(value, std::memory_order_relaxed);
+    if (!FBusy) {
+        FProgress = Reverse ? 100 : 0;
+        return;
+    }
+    if (!value) Animate();
+}
+
+} // namespace imagesaver
