@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Bitmap.h"
+
+namespace imagesaver {
+
+// The fade of style 118 at progress p (0..100): per colour channel
+//   dest := (from · (100 − p)) div 100 + (p · to) div 100,
+// two separately truncated terms whose sum never exceeds 255. from may be dest itself (the
+// frame buffer holding the outgoing image). All three bitmaps have one size
+// (std::invalid_argument otherwise).
+void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p);
+
+} // namespace imagesaver
