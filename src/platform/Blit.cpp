@@ -1,0 +1,319 @@
+// Block copies over bitmaps.
+//
+// Conventions:
+//  * Every copy clips to the destination and, where it reads one, to the source. Destination
+//    pixels whose sample falls outside the source are left as they are (never read out of
+//    bounds, never filled with a made-up colour). Coordinates are widened to 64 bits before any
+//    sum, so rectangles anywhere in the 32-bit plane are safe.
+//  * Extents of stretched copies are signed. A positive extent e at origin o covers the pixels
+//    o .. o + e − 1, as a rectangle (o, o + e) does. A negative extent names the two edges of a
+//    mirrored rectangle from the outside: it covers the pixels o + e + 1 .. o − 2, that is |e| − 2
+//    pixels, traversed from right to left (bottom to top). Extents of 0 (and −1, −2) cover
+//    nothing. The same rule holds for the source rectangle; the copy is mirrored on an axis when
+//    the destination and source extents of that axis differ in sign.
+//    Why: StretchFlip mirrors the destination rectangle (L, R) by exchanging its edges and moving
+//    each one pixel outward, Left := R + 1, Right := L − 1, extent −(R − L + 2). With this rule
+//    that covers L .. R − 1, exactly the pixels of the unmirrored copy, at the same scale, so a
+//    mirrored roll lands where its unmirrored twin would.
+//  * Stretching is nearest neighbour: destination pixel i of a covered run of n pixels (counted
+//    in its traversal direction) takes source pixel k = floor((i + ½) · m / n) of the m source
+//    pixels (counted in theirs), i.e. the source is sampled at the destination pixel's centre.
+//    The division is exact integer arithmetic (128-bit seed, then 64-bit stepping).
+//  * A copy whose source is its destination reads the source as it was before the copy.
+//
+// Hot paths: unscaled copies are one memcpy per row; stretched copies compute the source column
+// of every destination column once per call, then per row either memcpy the previous output row
+// (same source row), memcpy the source row (1:1 columns), or gather through the table.
+// DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans.
+
+#include "platform/Blit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <pixman.h>
+#include <vector>
+
+namespace imagesaver {
+
+namespace {
+
+using i64 = std::int64_t;
+__extension__ using i128 = __int128;
+
+// A span of pixels inside both bitmaps, [X0, X1) on one row range.
+struct Box {
+    i64 Left, Top, Right, Bottom;
+    bool Empty() const { return Right <= Left || Bottom <= Top; }
+};
+
+Box Intersect(const Box& a, const Box& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+}
+
+Box BoundsOf(const Bitmap& b) { return {0, 0, b.Width(), b.Height()}; }
+Box BoxOf(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+
+template <std::size_t N> inline void CopyFixed(Pixel* d, const Pixel* s) {
+    __builtin_memcpy(d, s, N * sizeof(Pixel));
+}
+
+// Copies n pixels between distinct buffers. Narrow spans (the bars and squares of the region
+// styles) are copied inline with two overlapping fixed-size moves instead of a library call.
+inline void CopyPixels(Pixel* d, const Pixel* s, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(d, s, n * sizeof(Pixel));
+    } else if (n >= 8) {
+        CopyFixed<8>(d, s);
+        CopyFixed<8>(d + n - 8, s + n - 8);
+    } else if (n >= 4) {
+        CopyFixed<4>(d, s);
+        CopyFixed<4>(d + n - 4, s + n - 4);
+    } else if (n >= 2) {
+        CopyFixed<2>(d, s);
+        CopyFixed<2>(d + n - 2, s + n - 2);
+    } else if (n == 1) {
+        *d = *s;
+    }
+}
+
+// The unscaled copy of srcRect of src to (x, y) of dest, clipped to both.
+void CopyUnscaled(Bitmap& dest, i64 x, i64 y, const Bitmap& src, const Box& srcRect) {
+    const Box s = Intersect(srcRect, BoundsOf(src));
+    if (s.Empty()) return;
+    const i64 ox = x - srcRect.Left, oy = y - srcRect.Top; // source to destination offset
+    const Box d = Intersect({s.Left + ox, s.Top + oy, s.Right + ox, s.Bottom + oy}, BoundsOf(dest));
+    if (d.Empty()) return;
+    const std::size_t n = static_cast<std::size_t>(d.Right - d.Left);
+    const i64 sx = d.Left - ox;
+    if (&src == &dest) {
+        // Overlapping rows: move them in the order that reads each row before it is written.
+        const bool upward = oy > 0;
+        for (i64 k = 0; k < d.Bottom - d.Top; ++k) {
+            const i64 y0 = upward ? d.Bottom - 1 - k : d.Top + k;
+            std::memmove(dest.Row(static_cast<int>(y0)) + d.Left,
+                         src.Row(static_cast<int>(y0 - oy)) + sx, n * sizeof(Pixel));
+        }
+        return;
+    }
+    for (i64 y0 = d.Top; y0 < d.Bottom; ++y0)
+        std::memcpy(dest.Row(static_cast<int>(y0)) + d.Left, src.Row(static_cast<int>(y0 - oy)) + sx,
+                    n * sizeof(Pixel));
+}
+
+// One axis of a stretched copy: the first destination pixel drawn and, for it and each following
+// destination pixel, the source pixel it takes. Empty when nothing on this axis is drawn.
+struct AxisMap {
+    i64 First = 0;
+    std::vector<int> Source;
+};
+
+// The pixels an extent covers: (start, count, reversed), by the rule at the top of this file.
+struct Run {
+    i64 Start;
+    i64 Count;
+    bool Reversed;
+};
+Run RunOf(i64 origin, i64 extent) {
+    if (extent >= 0) return {origin, extent, false};
+    return {origin + extent + 1, -extent - 2, true};
+}
+
+AxisMap MapAxis(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent, int srcSize) {
+    AxisMap map;
+    const Run d = RunOf(dOrigin, dExtent);
+    const Run s = RunOf(sOrigin, sExtent);
+    if (d.Count <= 0 || s.Count <= 0) return map;
+    // Destination pixel d.Start + i for i in [lo, hi) lies inside the destination bitmap.
+    const i64 lo = std::max<i64>(0, -d.Start);
+    const i64 hi = std::min<i64>(d.Count, destSize - d.Start);
+    if (lo >= hi) return map;
+    // Both runs are counted in their traversal order: destination pixel number t takes source
+    // pixel number k(t) = floor((2t + 1)·m / 2n). A reversed run counts from its right end, so
+    // opposite directions mirror and equal directions do not.
+    const i64 n = d.Count, m = s.Count, den = 2 * n;
+    const i64 tFirst = d.Reversed ? n - hi : lo; // traversal numbers [tFirst, tLast) are drawn
+    const i64 tLast = d.Reversed ? n - lo : hi;
+    i128 num = static_cast<i128>(2 * tFirst + 1) * m;
+    i64 k = static_cast<i64>(num / den);
+    i64 r = static_cast<i64>(num % den);
+    const i64 qStep = (2 * m) / den, rStep = (2 * m) % den;
+    std::vector<i64> byTraversal;
+    byTraversal.reserve(static_cast<std::size_t>(tLast - tFirst));
+    for (i64 t = tFirst; t < tLast; ++t) {
+        // Source pixel, counted in the source's traversal order, then placed.
+        const i64 sIndex = s.Reversed ? s.Start + m - 1 - k : s.Start + k;
+        byTraversal.push_back(sIndex);
+        k += qStep;
+        r += rStep;
+        if (r >= den) {
+            r -= den;
+            ++k;
+        }
+    }
+    // Lay the samples out left to right in the destination.
+    if (d.Reversed) std::reverse(byTraversal.begin(), byTraversal.end());
+    // The samples are monotone, so those inside the source form one run.
+    std::size_t first = 0, last = byTraversal.size();
+    while (first < last && (byTraversal[first] < 0 || byTraversal[first] >= srcSize)) ++first;
+    while (last > first && (byTraversal[last - 1] < 0 || byTraversal[last - 1] >= srcSize)) --last;
+    if (first == last) return map;
+    map.First = d.Start + lo + static_cast<i64>(first);
+    map.Source.assign(byTraversal.begin() + static_cast<std::ptrdiff_t>(first),
+                      byTraversal.begin() + static_cast<std::ptrdiff_t>(last));
+    return map;
+}
+
+void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy, i64 sw,
+             i64 sh) {
+    if (dest.Empty() || src.Empty()) return;
+    AxisMap mx = MapAxis(dx, dw, dest.Width(), sx, sw, src.Width());
+    if (mx.Source.empty()) return;
+    AxisMap my = MapAxis(dy, dh, dest.Height(), sy, sh, src.Height());
+    if (my.Source.empty()) return;
+
+    const Bitmap* from = &src;
+    Bitmap snapshot;
+    if (&src == &dest) {
+        // Take the part of the source this copy reads before overwriting any of it.
+        const auto [x0, x1] = std::minmax_element(mx.Source.begin(), mx.Source.end());
+        const auto [y0, y1] = std::minmax_element(my.Source.begin(), my.Source.end());
+        const int left = *x0, top = *y0;
+        snapshot.Reset(*x1 - left + 1, *y1 - top + 1);
+        CopyUnscaled(snapshot, 0, 0, src, {left, top, *x1 + 1, *y1 + 1});
+        for (int& v : mx.Source) v -= left;
+        for (int& v : my.Source) v -= top;
+        from = &snapshot;
+    }
+
+    const std::size_t n = mx.Source.size();
+    const int* columns = mx.Source.data();
+    const int c0 = columns[0];
+    const bool identity = columns[n - 1] - c0 == static_cast<int>(n) - 1 &&
+                          std::adjacent_find(columns, columns + n, [](int a, int b) { return b != a + 1; }) ==
+                              columns + n;
+    const bool reversed = !identity && c0 - columns[n - 1] == static_cast<int>(n) - 1 &&
+                          std::adjacent_find(columns, columns + n, [](int a, int b) { return b != a - 1; }) ==
+                              columns + n;
+    const Pixel* previous = nullptr;
+    int previousRow = -1;
+    for (std::size_t j = 0; j < my.Source.size(); ++j) {
+        Pixel* out = dest.Row(static_cast<int>(my.First + static_cast<i64>(j))) + mx.First;
+        const int row = my.Source[j];
+        if (row == previousRow) {
+            std::memcpy(out, previous, n * sizeof(Pixel));
+        } else {
+            const Pixel* in = from->Row(row);
+            if (identity) {
+                std::memcpy(out, in + c0, n * sizeof(Pixel));
+            } else if (reversed) {
+                const Pixel* last = in + c0;
+                for (std::size_t i = 0; i < n; ++i) out[i] = last[-static_cast<std::ptrdiff_t>(i)];
+            } else {
+                for (std::size_t i = 0; i < n; ++i) out[i] = in[columns[i]];
+            }
+        }
+        previous = out;
+        previousRow = row;
+    }
+}
+
+} // namespace
+
+void FillRect(Bitmap& dest, const TRect& r, Pixel color) {
+    const Box d = Intersect(BoxOf(r), BoundsOf(dest));
+    if (d.Empty()) return;
+    for (i64 y = d.Top; y < d.Bottom; ++y)
+        std::fill_n(dest.Row(static_cast<int>(y)) + d.Left, d.Right - d.Left, color);
+}
+
+void DrawBitmap(Bitmap& dest, int x, int y, const Bitmap& src) {
+    CopyUnscaled(dest, x, y, src, BoundsOf(src));
+}
+
+void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRect) {
+    CopyUnscaled(dest, x, y, src, BoxOf(srcRect));
+}
+
+void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw,
+                 int sh) {
+    Stretch(dest, dx, dy, dw, dh, src, sx, sy, sw, sh);
+}
+
+void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect) {
+    Stretch(dest, destRect.Left, destRect.Top, static_cast<i64>(destRect.Right) - destRect.Left,
+            static_cast<i64>(destRect.Bottom) - destRect.Top, src, srcRect.Left, srcRect.Top,
+            static_cast<i64>(srcRect.Right) - srcRect.Left, static_cast<i64>(srcRect.Bottom) - srcRect.Top);
+}
+
+void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
+    if (&dest == &src || clip.Native() == nullptr) return; // a copy onto itself changes nothing
+    const int width = std::min(dest.Width(), src.Width());
+    const int height = std::min(dest.Height(), src.Height());
+    if (width <= 0 || height <= 0) return;
+    int count = 0;
+    const pixman_box32_t* boxes =
+        pixman_region32_rectangles(const_cast<pixman_region32*>(clip.Native()), &count);
+    struct Span {
+        int X0, X1;
+    };
+    std::vector<Span> spans;
+    for (int i = 0; i < count;) {
+        // One band: the rectangles sharing this top (and so this bottom).
+        int j = i + 1;
+        while (j < count && boxes[j].y1 == boxes[i].y1) ++j;
+        const int top = std::max(boxes[i].y1, 0);
+        const int bottom = std::min(boxes[i].y2, height);
+        if (top < bottom) {
+            spans.clear();
+            for (int k = i; k < j; ++k) {
+                const int x0 = std::max(boxes[k].x1, 0);
+                const int x1 = std::min(boxes[k].x2, width);
+                if (x0 < x1) spans.push_back({x0, x1});
+            }
+            for (int y = top; y < bottom && !spans.empty(); ++y) {
+                Pixel* out = dest.Row(y);
+                const Pixel* in = src.Row(y);
+                for (const Span& s : spans)
+                    CopyPixels(out + s.X0, in + s.X0, static_cast<std::size_t>(s.X1 - s.X0));
+            }
+        }
+        if (boxes[i].y1 >= height) break; // bands are sorted: the rest lie below
+        i = j;
+    }
+}
+
+void TileBitmap(Bitmap& dest, const TRect& r, const Bitmap& tile) {
+    if (tile.Empty()) return;
+    const Box d = Intersect(BoxOf(r), BoundsOf(dest));
+    if (d.Empty()) return;
+    const Bitmap* from = &tile;
+    Bitmap snapshot;
+    if (&tile == &dest) {
+        snapshot = tile;
+        from = &snapshot;
+    }
+    const i64 tw = from->Width(), th = from->Height();
+    const std::size_t n = static_cast<std::size_t>(d.Right - d.Left);
+    const i64 tx0 = (((d.Left - r.Left) % tw) + tw) % tw;
+    for (i64 y = d.Top; y < d.Bottom; ++y) {
+        Pixel* out = dest.Row(static_cast<int>(y)) + d.Left;
+        if (y - d.Top >= th) {
+            // The pattern repeats every tile height: reuse the row one tile above.
+            std::memcpy(out, dest.Row(static_cast<int>(y - th)) + d.Left, n * sizeof(Pixel));
+            continue;
+        }
+        const Pixel* in = from->Row(static_cast<int>((((y - r.Top) % th) + th) % th));
+        std::size_t done = 0;
+        i64 tx = tx0;
+        while (done < n) {
+            const std::size_t chunk = std::min<std::size_t>(n - done, static_cast<std::size_t>(tw - tx));
+            std::memcpy(out + done, in + tx, chunk * sizeof(Pixel));
+            done += chunk;
+            tx = 0;
+        }
+    }
+}
+
+} // namespace imagesaver
