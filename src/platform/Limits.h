@@ -15,4 +15,8 @@ inline constexpr int kMaxProfileValue = 2'047;
 // Settings files larger than this are read as far as this size.
 inline constexpr std::int64_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
 
+// Shapes scan-converted into regions are cut to [-kMaxRegionCoord, kMaxRegionCoord] on both axes,
+// far beyond any bitmap, so huge coordinates neither overflow nor cost unbounded rows.
+inline constexpr int kMaxRegionCoord = 1 << 20;
+
 } // namespace imagesaver
