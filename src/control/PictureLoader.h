@@ -47,7 +47,7 @@ struct PictureLoadOptions {
 
 // What a decoder hands back.
 struct DecodedPicture {
-    Bitmap Image;             // 0xAARRGGBB; alpha is meaningful only when HasAlpha
+    Bitmap Image;             // 0xAARRGGBB (non-premultiplied) when HasAlpha, else opaque
     bool HasAlpha = false;
     PictureSize FullSize;     // the picture's size at full scale, upright
 };
@@ -61,7 +61,6 @@ struct PictureDecoder {
     std::vector<std::string> Extensions;  // upper case with the dot; empty = every other extension
     std::vector<std::uint8_t> Signature;  // leading bytes of a well-formed file (for messages)
     PictureDecodeFunction Decode;         // throws PictureError (without the file name)
-    bool Flatten = true;                  // FlattenPicture onto Color after decoding
 };
 
 // The decoder table. JPEG and GIF are there from the start.
@@ -83,7 +82,8 @@ PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
 DecodedPicture DecodePictureData(std::span<const std::uint8_t> data, const std::string& extension,
                                  const PictureLoadOptions& options);
 
-// FlattenPicture: every pixel composed over color (0x00BBGGRR) and made opaque.
+// FlattenPicture: every pixel composed over color (0x00BBGGRR) and made opaque. LoadPictureFile
+// flattens every picture but those named .JPG, .JPEG, .GIF and .BMP, which are only made opaque.
 void FlattenPicture(DecodedPicture& picture, std::uint32_t color);
 
 } // namespace imagesaver

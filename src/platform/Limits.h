@@ -10,6 +10,8 @@ namespace imagesaver {
 inline constexpr std::int64_t kMaxBitmapPixels = 100'000'000;
 // The longest side of a bitmap.
 inline constexpr int kMaxBitmapSide = 65'535;
+// Picture files larger than this are refused unread.
+inline constexpr std::int64_t kMaxPictureFileBytes = 512 * 1024 * 1024;
 // A profile-file value is cut to this many characters.
 inline constexpr int kMaxProfileValue = 2'047;
 // Settings files larger than this are read as far as this size.
