@@ -1,0 +1,88 @@
+// Push and squeeze (128..135): the only effects in which the outgoing image moves. Each frame
+// is two rectangle copies: the outgoing image, already in Dest, slides (push) or is scaled
+// into the space left (squeeze); then the incoming picture fills the freed strip unscaled,
+// entering from the edge the outgoing image moves away from.
+
+#include "effects/EffectFamily.h"
+#include "effects/MoveWithin.h"
+#include "effects/ProgressExtents.h"
+#include "platform/Blit.h"
+
+namespace imagesaver {
+
+namespace {
+
+struct PushCopies {
+    TRect MoveTo, MoveFrom; // Dest ← Dest
+    TRect EnterTo, EnterFrom; // Dest ← Src, same size
+};
+
+void Draw(Bitmap& dest, const Bitmap& src, const PushCopies& c) {
+    MoveWithin(dest, c.MoveTo, c.MoveFrom);
+    if (!IsRectEmpty(c.EnterTo)) CopyRect(dest, c.EnterTo.Left, c.EnterTo.Top, src, c.EnterFrom);
+}
+
+template <class Layout>
+void Push(Bitmap& dest, const Bitmap& src, const TRect& r, int step, int progress) {
+    const TProgressExtents e = ProgressExtents(r, step, progress);
+    if (e.W <= 0 || e.H <= 0) return;
+    Draw(dest, src, Layout{}(e.W, e.H, e.X, e.Y));
+}
+
+struct Right {
+    PushCopies operator()(int W, int H, int X, int) const {
+        return {{X, 0, W, H}, {0, 0, W - X, H}, {0, 0, X, H}, {W - X, 0, W, H}};
+    }
+};
+struct Left {
+    PushCopies operator()(int W, int H, int X, int) const {
+        return {{0, 0, W - X, H}, {X, 0, W, H}, {W - X, 0, W, H}, {0, 0, X, H}};
+    }
+};
+struct SqueezeRight {
+    PushCopies operator()(int W, int H, int X, int) const {
+        return {{X, 0, W, H}, {0, 0, W, H}, {0, 0, X, H}, {W - X, 0, W, H}};
+    }
+};
+struct SqueezeLeft {
+    PushCopies operator()(int W, int H, int X, int) const {
+        return {{0, 0, W - X, H}, {0, 0, W, H}, {W - X, 0, W, H}, {0, 0, X, H}};
+    }
+};
+struct Down {
+    PushCopies operator()(int W, int H, int, int Y) const {
+        return {{0, Y, W, H}, {0, 0, W, H - Y}, {0, 0, W, Y}, {0, H - Y, W, H}};
+    }
+};
+struct Up {
+    PushCopies operator()(int W, int H, int, int Y) const {
+        return {{0, 0, W, H - Y}, {0, Y, W, H}, {0, H - Y, W, H}, {0, 0, W, Y}};
+    }
+};
+struct SqueezeDown {
+    PushCopies operator()(int W, int H, int, int Y) const {
+        return {{0, Y, W, H}, {0, 0, W, H}, {0, 0, W, Y}, {0, H - Y, W, H}};
+    }
+};
+struct SqueezeUp {
+    PushCopies operator()(int W, int H, int, int Y) const {
+        return {{0, 0, W, H - Y}, {0, 0, W, H}, {0, H - Y, W, H}, {0, 0, W, Y}};
+    }
+};
+
+constexpr TEffectEntry kTable[] = {
+    {128, "Push right", Push<Right>},
+    {129, "Push left", Push<Left>},
+    {130, "Push and squeeze right", Push<SqueezeRight>},
+    {131, "Push and squeeze left", Push<SqueezeLeft>},
+    {132, "Push down", Push<Down>},
+    {133, "Push up", Push<Up>},
+    {134, "Push and sqeeze down", Push<SqueezeDown>},
+    {135, "Push and sqeeze up", Push<SqueezeUp>},
+};
+
+} // namespace
+
+std::span<const TEffectEntry> PushEffectTable() { return kTable; }
+
+} // namespace imagesaver
