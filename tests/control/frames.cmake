@@ -4,4 +4,5 @@ imagesaver_gtest(frames_tests
     ${CMAKE_CURRENT_LIST_DIR}/FrameEngineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameStylesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameRectangleStylesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameRegionStylesTest.cpp
   LIBS imagesaver_frames)
