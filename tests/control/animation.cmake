@@ -1,0 +1,9 @@
+# The transition control's own tests: properties and painting, the hand-over channel, and the
+# animation's event sequences (unthreaded and threaded, with a virtual clock).
+imagesaver_gtest(control_animation_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/HandOverTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TavelscreenTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TavelscreenAnimationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TavelscreenThreadTest.cpp
+  LIBS imagesaver_control)
