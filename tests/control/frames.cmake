@@ -5,4 +5,6 @@ imagesaver_gtest(frames_tests
     ${CMAKE_CURRENT_LIST_DIR}/FrameStylesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameRectangleStylesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameRegionStylesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameFadeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FramePictureGeometryTest.cpp
   LIBS imagesaver_frames)
