@@ -7,3 +7,8 @@ imagesaver_gtest(pictures_test
     ${CMAKE_CURRENT_LIST_DIR}/PicturePreparationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PictureCaptionTest.cpp
   LIBS imagesaver_pictures JPEG::JPEG GIF::GIF)
+
+# The Qt half (plug-in decoder, caption fonts), offscreen.
+imagesaver_qtest(pictures_qt_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PictureQtTest.cpp
+  LIBS imagesaver_pictures_qt Qt6::Gui)
