@@ -41,6 +41,7 @@
 #include <utility>
 #include <pixman.h>
 
+#include "platform/RectUnion.h"
 #include "platform/ScanConvert.h"
 
 namespace imagesaver {
@@ -111,25 +112,34 @@ Region& Region::operator=(Region&& other) noexcept {
     return *this;
 }
 
-Region Region::FromRects(std::span<const TRect> rects) {
-    std::vector<pixman_box32_t> boxes;
-    boxes.reserve(rects.size());
-    for (const TRect& r : rects)
-        if (!IsRectEmpty(r)) boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
+namespace {
+
+// Rectangles already banded, sorted, separated and coalesced go to pixman in one call, which
+// then only checks them in a linear pass.
+Region FromBanded(const std::vector<TRect>& banded) {
     Region result;
-    if (boxes.empty()) return result;
-    // One call: pixman sorts the boxes and sweeps them into bands in O(n log n).
-    pixman_region32_fini(result.native_);
-    if (!pixman_region32_init_rects(result.native_, boxes.data(), static_cast<int>(boxes.size()))) {
-        pixman_region32_init(result.native_);
+    if (banded.empty()) return result;
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(banded.size());
+    for (const TRect& r : banded) boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
+    pixman_region32* native = result.Native();
+    pixman_region32_fini(native);
+    if (!pixman_region32_init_rects(native, boxes.data(), static_cast<int>(boxes.size()))) {
+        pixman_region32_init(native);
         throw std::bad_alloc();
     }
     return result;
 }
 
-Region Region::FromRoundRect(const TRect& r, int ew, int eh) { return FromRects(ScanRoundRect(r, ew, eh)); }
+} // namespace
 
-Region Region::FromPolygon(std::span<const TPoint> points) { return FromRects(ScanPolygon(points)); }
+// pixman's own init_rects sorts and then unites overlapping rectangles band by band, which is
+// slow when thousands overlap; our sweep hands it the finished bands instead.
+Region Region::FromRects(std::span<const TRect> rects) { return FromBanded(BandedUnion(rects)); }
+
+Region Region::FromRoundRect(const TRect& r, int ew, int eh) { return FromBanded(ScanRoundRect(r, ew, eh)); }
+
+Region Region::FromPolygon(std::span<const TPoint> points) { return FromBanded(ScanPolygon(points)); }
 
 bool Region::Empty() const { return native_ == nullptr || !pixman_region32_not_empty(native_); }
 
