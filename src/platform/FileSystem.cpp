@@ -136,9 +136,10 @@ std::string ExecutablePath(std::string_view argv0) {
         std::string_view dirs = path ? path : "";
         while (true) {
             const auto colon = dirs.find(':');
-            std::string dir(dirs.substr(0, colon));
-            if (dir.empty()) dir = ".";  // an empty PATH entry means the working directory
-            const auto candidate = WithTrailingSeparator(dir) + name;
+            // An empty PATH entry means the working directory.
+            const auto dir = dirs.substr(0, colon);
+            auto candidate = WithTrailingSeparator(dir.empty() ? std::string_view(".") : dir);
+            candidate.append(name);
             if (IsExecutableFile(candidate)) return Absolute(candidate);
             if (colon == std::string_view::npos) break;
             dirs.remove_prefix(colon + 1);

@@ -1,0 +1,15 @@
+// The effect-list parser: never a member outside 0..151.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "settings/EffectSet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto set = imagesaver::ParseEffectList(text);
+    for (int n : set.Members())
+        if (n < 0 || n > 151) std::abort();
+    return 0;
+}

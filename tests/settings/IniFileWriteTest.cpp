@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "settings/IniFile.h"
+
+namespace imagesaver {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+
+struct WriteCase {
+    const char* what;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+class IniFileWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniFileWrite, ChangesOnlyWhatIsWritten) {
+    const auto& c = GetParam();
+    auto file = IniFile::FromContent("mem.002", c.before);
+    ASSERT_TRUE(file.WriteString(c.section, c.key, c.value));
+    EXPECT_EQ(file.Content(), c.after);
+    EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"), c.value) << "reads back as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniFileWrite,
+    ::testing::Values(
+        WriteCase{"existing key keeps line and spelling", "; top\n[Set]\n  imageSIZE = 1 \nB=2\n",
+                  "SET", "ImageSize", "2", "; top\n[Set]\n  imageSIZE=2\r\nB=2\n"},
+        WriteCase{"first of duplicates", "[Set]\nA=1\nA=2\n", "Set", "A", "3",
+                  "[Set]\nA=3\r\nA=2\n"},
+        WriteCase{"new key after the last key line", "[Set]\nA=1\n\n; note\n[Music]\nm=1\n",
+                  "Set", "B", "x", "[Set]\nA=1\nB=x\r\n\n; note\n[Music]\nm=1\n"},
+        WriteCase{"new key in a section without keys", "[Set]\n; nothing\n[Music]\n", "Set",
+                  "B", "x", "[Set]\nB=x\r\n; nothing\n[Music]\n"},
+        WriteCase{"header without final newline", "[Set]", "Set", "B", "x", "[Set]\r\nB=x\r\n"},
+        WriteCase{"key without final newline", "[Set]\nA=1", "Set", "B", "x",
+                  "[Set]\nA=1\r\nB=x\r\n"},
+        WriteCase{"replaced last line gets a break", "[Set]\nA=1", "Set", "A", "2",
+                  "[Set]\nA=2\r\n"},
+        WriteCase{"new section appended", "[Set]\nA=1\n", "Caption", "X", "10",
+                  "[Set]\nA=1\n[Caption]\r\nX=10\r\n"},
+        WriteCase{"new section after unterminated line", "[Set]\nA=1", "Caption", "X", "10",
+                  "[Set]\nA=1\r\n[Caption]\r\nX=10\r\n"},
+        WriteCase{"empty file", "", "Set", "A", "1", "[Set]\r\nA=1\r\n"},
+        WriteCase{"second duplicate section untouched", "[Set]\nA=1\n[set]\nB=2\n", "Set", "B",
+                  "3", "[Set]\nA=1\nB=3\r\n[set]\nB=2\n"},
+        WriteCase{"odd line endings elsewhere survive", "[Set]\r\r\nA=1\n\r\n[x]\rjunk\n", "Set",
+                  "A", "2", "[Set]\r\r\nA=2\r\n\r\n[x]\rjunk\n"},
+        WriteCase{"blanks at the ends are quoted", "[Set]\nA=1\n", "Set", "A", " x ",
+                  "[Set]\nA=\" x \"\r\n"},
+        WriteCase{"outer quotes are protected", "[Set]\nA=1\n", "Set", "A", "'q'",
+                  "[Set]\nA=\"'q'\"\r\n"},
+        WriteCase{"UTF-8 BOM kept", "\xEF\xBB\xBF[Set]\nA=1\n", "Set", "A", "2",
+                  "\xEF\xBB\xBF[Set]\nA=2\r\n"}));
+
+TEST(IniFile, RefusesWhatTheFormatCannotHold) {
+    auto file = IniFile::FromContent("mem.002", "[Set]\nA=1\n");
+    const std::string before = file.Content();
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"Set", "A", "two\nlines"}, {"Set", "A", "cr\r"},     {"Set", "", "x"},
+        {"Set", "a=b", "x"},        {"Set", "[Evil]", "x"},   {"Set", ";x", "x"},
+        {"Set", " A", "x"},         {"Se]t", "A", "x"},       {"Set\n", "A", "x"},
+        {"", "A", "x"},
+    };
+    for (const auto& r : refused) EXPECT_FALSE(file.WriteString(r.section, r.key, r.value)) << r.key;
+    EXPECT_EQ(file.Content(), before);
+}
+
+TEST(IniFile, UpdateFileReplacesTheFileAndKeepsItsPermissions) {
+    TempFolder temp;
+    const auto path = temp.Write("Demo.002", "[Set]\nA=1\n");
+    ::chmod(path.c_str(), 0640);
+    IniFile file(path);
+    file.WriteInteger("Set", "A", 2);
+    std::string error;
+    ASSERT_TRUE(file.UpdateFile(&error)) << error;
+    EXPECT_EQ(ReadBytes(path), "[Set]\nA=2\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left behind";
+}
+
+TEST(IniFile, UpdateFileCreatesAMissingFileAndWritesThroughALink) {
+    TempFolder temp;
+    IniFile created(temp / "New.002");
+    created.WriteBool("Set", "PlayMusic", false);
+    ASSERT_TRUE(created.UpdateFile());
+    EXPECT_EQ(ReadBytes(temp / "New.002"), "[Set]\r\nPlayMusic=0\r\n");
+
+    const auto target = temp.Write("real/Target.002", "[Set]\nA=1\n");
+    std::filesystem::create_symlink(target, temp / "Link.002");
+    IniFile linked(temp / "Link.002");
+    linked.WriteInteger("Set", "A", 5);
+    ASSERT_TRUE(linked.UpdateFile());
+    EXPECT_TRUE(std::filesystem::is_symlink(temp / "Link.002"));
+    EXPECT_EQ(ReadBytes(target), "[Set]\nA=5\r\n");
+}
+
+TEST(IniFile, Utf16FilesAreWrittenBackInTheirEncoding) {
+    TempFolder temp;
+    const std::string le("\xFF\xFE[\0S\0]\0\n\0A\0=\0\xE9\0\n\0", 18);
+    const auto path = temp.Write("Wide.002", le);
+    IniFile file(path);
+    ASSERT_TRUE(file.UpdateFile());
+    EXPECT_EQ(ReadBytes(path), le) << "an unchanged UTF-16 file keeps its bytes";
+    file.WriteString("S", "B", "\xC3\xA9");
+    ASSERT_TRUE(file.UpdateFile());
+    EXPECT_EQ(IniFile(path).ReadString("S", "B", ""), "\xC3\xA9");
+    EXPECT_EQ(IniFile(path).ReadString("S", "A", ""), "\xC3\xA9");
+
+    file.WriteString("S", "C", "\xE9");  // a Windows-1252 byte has no UTF-16 form
+    std::string error;
+    EXPECT_FALSE(file.UpdateFile(&error));
+    EXPECT_NE(error.find("UTF"), std::string::npos) << error;
+}
+
+TEST(IniFile, UpdateFileFailuresLeaveTheFileAsItWas) {
+    TempFolder temp;
+    // A folder that is a file: no temporary file can be made, even by root.
+    temp.Write("plain", "x");
+    IniFile notAFolder(temp / "plain/Demo.002");
+    notAFolder.WriteInteger("Set", "A", 1);
+    std::string error;
+    EXPECT_FALSE(notAFolder.UpdateFile(&error));
+    EXPECT_NE(error.find("plain/Demo.002"), std::string::npos) << error;
+
+    // A file that exists but cannot be read is never replaced by what little we know of it.
+    temp.MakeFolder("dir.002");
+    IniFile notAFile(temp / "dir.002");
+    notAFile.WriteInteger("Set", "A", 1);
+    EXPECT_FALSE(notAFile.UpdateFile(&error));
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "dir.002"));
+
+    EXPECT_FALSE(IniFile().UpdateFile(&error));
+}
+
+TEST(IniFile, ReadOnlyFileOrFolderIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not block writes";
+    TempFolder temp;
+    const auto path = temp.Write("ro.002", "[Set]\nA=1\n");
+    ::chmod(path.c_str(), 0444);
+    IniFile readOnly(path);
+    readOnly.WriteInteger("Set", "A", 2);
+    std::string error;
+    EXPECT_FALSE(readOnly.UpdateFile(&error));
+    EXPECT_NE(error.find("not writable"), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path), "[Set]\nA=1\n");
+
+    const auto folder = temp.MakeFolder("locked");
+    const auto inLocked = temp.Write("locked/Demo.002", "[Set]\nA=1\n");
+    ::chmod(folder.c_str(), 0555);
+    IniFile locked(inLocked);
+    locked.WriteInteger("Set", "A", 2);
+    EXPECT_FALSE(locked.UpdateFile(&error));
+    EXPECT_EQ(ReadBytes(inLocked), "[Set]\nA=1\n");
+    ::chmod(folder.c_str(), 0755);
+}
+
+} // namespace
+} // namespace imagesaver
