@@ -7,3 +7,6 @@ imagesaver_gtest(control_animation_test
     ${CMAKE_CURRENT_LIST_DIR}/TavelscreenAnimationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TavelscreenThreadTest.cpp
   LIBS imagesaver_control)
+imagesaver_qtest(control_animation_qtest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TavelscreenWidgetTest.cpp
+  LIBS imagesaver_control_qt)

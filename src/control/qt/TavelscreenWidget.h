@@ -1,0 +1,60 @@
+#pragma once
+
+// The transition control in a Qt window: a thin host that hands the window system's messages
+// (paint, size, mouse) to the engine's TTavelscreen and presents its back buffer. It is also
+// the control's AnimationHost: the real millisecond clock, Qt's event loop as the dispatcher,
+// and TAnimateThread for the worker.
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include "control/Tavelscreen.h"
+
+namespace imagesaver {
+
+class TTavelscreenWidget : public QWidget, public AnimationHost {
+public:
+    explicit TTavelscreenWidget(QWidget* parent = nullptr);
+    ~TTavelscreenWidget() override;
+
+    TTavelscreen& Control() { return control_; }
+    const TTavelscreen& Control() const { return control_; }
+
+    // AnimationHost
+    std::uint32_t TickCount() override;
+    void Sleep(std::uint32_t milliseconds) override;
+    bool IsUiThread() const override;
+    void ProcessMessages() override;
+    void PostToUi(std::function<void()> fn) override;
+    std::unique_ptr<AnimationThread> StartThread(std::function<void()> body,
+                                                 TThreadPriority priority) override;
+    void Invalidate(const TRect& parentRect) override;
+    void UpdateNow() override;
+    void BoundsChanged(const TRect& boundsInParent) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPoint Origin() const; // the control's position in its parent
+    void SyncOpacity();
+    void ForwardBounds();
+
+    QElapsedTimer clock_;
+    QRegion pending_;  // invalidated, not yet repainted
+    QImage keyed_;     // the back buffer with the transparent colour left out
+    bool pressed_ = false;
+    TTavelscreen control_{*this}; // last: destroyed first, while the host is still whole
+};
+
+} // namespace imagesaver
