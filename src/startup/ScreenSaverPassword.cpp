@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <utility>
 
+#include "platform/Registry.h"
+
 namespace imagesaver {
 
 namespace {
@@ -44,9 +46,9 @@ bool AskComponent(WindowId window, std::string_view folder) {
 } // namespace
 
 std::optional<std::uint32_t> ReadUsePasswordSetting() {
-    // No registry value is consulted yet; "absent" is what a desktop without the system's own
-    // password setting gives.
-    return std::nullopt;
+    const auto key = RegistryKey::Open("Control Panel\\desktop");
+    if (!key) return std::nullopt;
+    return key->ReadDword("ScreenSaveUsePassword");
 }
 
 PasswordEnvironment DefaultPasswordEnvironment() {
