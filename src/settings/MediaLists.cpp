@@ -1,12 +1,12 @@
 #include "settings/MediaLists.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "platform/TextUtilities.h"
 #include "settings/SettingsStore.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace imagesaver {
 
@@ -47,7 +47,8 @@ bool ResolveMediaEntry(std::string& entry) {
             return FileExists(entry) && Found(entry);
         for (const std::string_view kept : {"(Resource) ", "(External) "}) {
             // The prefix stays: the driver knows such an entry is not a plain file.
-            if (StartsWith(entry, kept)) return FileExists(std::string_view(entry).substr(kept.size()));
+            if (StartsWith(entry, kept))
+                return FileExists(std::string_view(entry).substr(kept.size()));
         }
         if (FileExists(entry)) return Found(entry);
         const auto name = FileNamePart(entry);
@@ -106,12 +107,31 @@ void AddFolderPictures(std::string_view folder, TMediaList& list) {
 
 void ShuffleList(TMediaList& list) {
     Randomize();
+    // Draw i among the items still in the list, in their order, and move it to the new list.
+    // A Fenwick tree over "still there" finds the i-th remaining item in O(log n), so long lists
+    // shuffle in O(n log n) with exactly the order the plain remove-from-the-middle loop gives.
+    const std::size_t n = list.size();
+    std::vector<int> tree(n + 1, 0);
+    for (std::size_t k = 1; k <= n; ++k) {
+        tree[k] += 1;
+        if (const auto parent = k + (k & (~k + 1)); parent <= n) tree[parent] += tree[k];
+    }
+    std::size_t top = 1;
+    while (top * 2 <= n) top *= 2;
     TMediaList shuffled;
-    shuffled.reserve(list.size());
-    while (!list.empty()) {
-        const auto i = static_cast<std::size_t>(Random(static_cast<int>(list.size())));
-        shuffled.push_back(std::move(list[i]));
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    shuffled.reserve(n);
+    for (std::size_t remaining = n; remaining > 0; --remaining) {
+        // The (i + 1)-th item still present, by binary lifting.
+        int wanted = Random(static_cast<int>(remaining)) + 1;
+        std::size_t position = 0;
+        for (std::size_t step = top; step > 0; step /= 2) {
+            if (position + step <= n && tree[position + step] < wanted) {
+                position += step;
+                wanted -= tree[position];
+            }
+        }
+        shuffled.push_back(std::move(list[position])); // index position is item position + 1
+        for (std::size_t k = position + 1; k <= n; k += k & (~k + 1)) tree[k] -= 1;
     }
     list = std::move(shuffled);
 }

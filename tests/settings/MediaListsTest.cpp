@@ -1,12 +1,11 @@
 #include "settings/MediaLists.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "SaverFixture.h"
 #include "platform/Random.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <set>
 
 namespace imagesaver {
 namespace {
@@ -43,26 +42,29 @@ TEST_F(MediaListsTest, ResolveMediaEntry) {
         {"", false, ""},
         {"http://example.org/a.jpg", true, "http://example.org/a.jpg"},
         {"(URL) http://x/**y", true, "http://x/=y"},
-        {"(File) http://x", true, "(File) http://x"},  // a link keeps every prefix but "(URL) "
+        {"(File) http://x", true, "(File) http://x"}, // a link keeps every prefix but "(URL) "
         {t + "A**B/p.jpg", true, t + "A=B/p.jpg"},
         {t + "pics/a.jpg", true, t + "pics/a.jpg"},
         {t + "pics\\a.jpg", true, t + "pics/a.jpg"},
         {t + "pics\\", true, t + "pics/"},
-        {t + "pics", false, t + "pics"},  // a folder needs its trailing separator
+        {t + "pics", false, t + "pics"}, // a folder needs its trailing separator
         {std::string("(Favorites) ") + t + "pics/", true, t + "pics/"},
         {t + "missing/", false, t + "missing/"},
         {std::string("(File) ") + t + "pics/a.jpg", true, t + "pics/a.jpg"},
         {std::string("(URL) ") + t + "pics/a.jpg", true, t + "pics/a.jpg"},
         {std::string("(File) ") + t + "pics/zz.jpg", false, t + "pics/zz.jpg"},
-        {std::string("(Resource) ") + t + "pics/a.jpg", true, std::string("(Resource) ") + t + "pics/a.jpg"},
-        {std::string("(External) ") + t + "pics/zz.jpg", false, std::string("(External) ") + t + "pics/zz.jpg"},
+        {std::string("(Resource) ") + t + "pics/a.jpg", true,
+         std::string("(Resource) ") + t + "pics/a.jpg"},
+        {std::string("(External) ") + t + "pics/zz.jpg", false,
+         std::string("(External) ") + t + "pics/zz.jpg"},
         {"C:\\old\\dog.jpg", true, t + "install/sample/dog.jpg"},
         {"C:\\old\\cat.jpg", true, t + "saver/cat.jpg"},
         {"D:cat.jpg", true, t + "saver/cat.jpg"},
         {"C:\\old\\cow.jpg", false, "C:\\old\\cow.jpg"},
         {"C:\\old\\", false, "C:\\old\\"},
-        {t + "pics/sub.jpg", false, t + "pics/sub.jpg"},  // a folder is not a file
-        {std::string("(file) ") + t + "pics/a.jpg", false, std::string("(file) ") + t + "pics/a.jpg"},  // exact case
+        {t + "pics/sub.jpg", false, t + "pics/sub.jpg"}, // a folder is not a file
+        {std::string("(file) ") + t + "pics/a.jpg", false,
+         std::string("(file) ") + t + "pics/a.jpg"}, // exact case
     };
     for (const auto& c : cases) {
         std::string entry = c.entry;
@@ -74,7 +76,8 @@ TEST_F(MediaListsTest, ResolveMediaEntry) {
 TEST_F(MediaListsTest, FolderExpansionOrderAndDuplicates) {
     TMediaList list;
     AddFolderPictures(pics_, list);
-    EXPECT_THAT(list, ElementsAre(pics_ + "a.jpg", pics_ + "b.JPG", pics_ + "c.gif", pics_ + "d.Bmp"));
+    EXPECT_THAT(list,
+                ElementsAre(pics_ + "a.jpg", pics_ + "b.JPG", pics_ + "c.gif", pics_ + "d.Bmp"));
     AddFolderPictures(pics_, list);
     EXPECT_EQ(list.size(), 4u) << "a folder's files are added once";
     AddFolderPictures(temp_ / "missing/", list);
@@ -111,21 +114,24 @@ TEST_F(MediaListsTest, ShuffleKeepsEveryItemOnce) {
 }
 
 TEST_F(MediaListsTest, ShuffleDrawsFromTheSharedGenerator) {
-    // The same seed gives the same order: draw i from the remaining items, move it to the end.
-    TMediaList list{"a", "b", "c", "d"};
-    ShuffleList(list);
-    const auto seedAfter = RandSeed();
-    // Replay: the four draws that led to seedAfter, from the seed Randomize set.
-    std::uint32_t seed = seedAfter;
-    for (int i = 0; i < 4; ++i) seed = (seed - 1u) * 0xD94FA8CDu;  // inverse of seed·134775813+1
-    SetRandSeed(seed);
-    TMediaList remaining{"a", "b", "c", "d"}, expected;
-    while (!remaining.empty()) {
-        const auto i = static_cast<std::size_t>(Random(static_cast<int>(remaining.size())));
-        expected.push_back(remaining[i]);
-        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
+    // Draw i among the remaining items, move it to the end of the new list; replayed here
+    // from the seed Randomize set, recovered from the seed after the draws.
+    for (const std::size_t size : {1u, 2u, 7u, 64u, 100u}) {
+        TMediaList list;
+        for (std::size_t i = 0; i < size; ++i) list.push_back(std::to_string(i));
+        const TMediaList original = list;
+        ShuffleList(list);
+        std::uint32_t seed = RandSeed();
+        for (std::size_t i = 0; i < size; ++i) seed = (seed - 1u) * 0xD94FA8CDu; // inverse step
+        SetRandSeed(seed);
+        TMediaList remaining = original, expected;
+        while (!remaining.empty()) {
+            const auto i = static_cast<std::size_t>(Random(static_cast<int>(remaining.size())));
+            expected.push_back(remaining[i]);
+            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        EXPECT_EQ(list, expected) << size;
     }
-    EXPECT_EQ(list, expected);
 }
 
 } // namespace
