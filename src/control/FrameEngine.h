@@ -15,6 +15,8 @@ namespace imagesaver {
 struct FrameHandlers {
     // Handlers get (Picture = the incoming image, Screen = the frame buffer).
     std::function<void(Bitmap& picture, Bitmap& screen)> OnCustomDraw; // style 0 frames
+    // Leave empty unless someone listens: without it the built-in styles write every pixel of
+    // the frame once instead of redrawing the outgoing image first and drawing over it.
     std::function<void(Bitmap& picture, Bitmap& screen)> OnBeforeNewFrame;
     std::function<void(Bitmap& picture, Bitmap& screen)> OnAfterNewFrame;
     // A rectangle in picture coordinates has changed.
@@ -34,6 +36,8 @@ struct FrameState {
     bool* ScreenLocked = nullptr; // set while the catalogue path holds the canvas locks
 };
 
+// Throws std::invalid_argument when a bitmap or the progress is missing, or when the three
+// bitmaps differ in size (the control makes them one size at the start of a transition).
 void DrawFrame(FrameState& state, const FrameHandlers& handlers);
 
 } // namespace imagesaver
