@@ -161,7 +161,9 @@ bool ValidKeyName(std::string_view name) {
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
     std::string bytes;
-    const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe in the file's place cannot hang the start; only regular
+    // files are read.
+    const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
             unwritableReason_ = "could not be read (" + std::string(std::strerror(errno)) + ")";

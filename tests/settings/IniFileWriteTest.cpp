@@ -153,6 +153,19 @@ TEST(IniFile, UpdateFileFailuresLeaveTheFileAsItWas) {
     EXPECT_FALSE(IniFile().UpdateFile(&error));
 }
 
+TEST(IniFile, ANamedPipeNeitherHangsNorIsReplaced) {
+    TempFolder temp;
+    const auto path = temp / "pipe.002";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    IniFile file(path);
+    EXPECT_EQ(file.ReadString("Set", "A", "d"), "d");
+    file.WriteInteger("Set", "A", 1);
+    EXPECT_FALSE(file.UpdateFile());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(IniFile, ReadOnlyFileOrFolderIsReported) {
     if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not block writes";
     TempFolder temp;
