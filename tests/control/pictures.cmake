@@ -12,3 +12,8 @@ imagesaver_gtest(pictures_test
 imagesaver_qtest(pictures_qt_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PictureQtTest.cpp
   LIBS imagesaver_pictures_qt Qt6::Gui)
+
+# Writes the fuzzers' seed corpora; not a test (run: picture_seeds fuzz/corpus).
+add_executable(picture_seeds ${CMAKE_CURRENT_LIST_DIR}/PictureSeeds.cpp ${CMAKE_CURRENT_LIST_DIR}/PictureTestFiles.cpp)
+target_include_directories(picture_seeds PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(picture_seeds PRIVATE imagesaver_platform Qt6::Gui JPEG::JPEG GIF::GIF imagesaver_warnings)
