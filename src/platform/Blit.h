@@ -18,7 +18,10 @@ void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRec
 // Copies the source rectangle (sx, sy, sw, sh) stretched onto the destination rectangle
 // (dx, dy, dw, dh), nearest neighbour, sampling the source at each destination pixel's centre.
 // Extents are signed: a negative extent mirrors that axis, as a stretching block copy does.
-// Only the part inside dest is drawn.
+// A negative extent e at origin o covers the pixels o + e + 1 .. o − 2 (its two edges lie one
+// pixel outside the pixels drawn), so the rectangle (L, R) mirrored as Left := R + 1,
+// Right := L − 1 covers exactly L .. R − 1 (Blit.cpp states the conventions in full).
+// Only the part inside dest is drawn; a copy whose source is dest reads the source as it was.
 void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
                  int sw, int sh);
 // StretchCopy from rectangle to rectangle.

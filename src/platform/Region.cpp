@@ -37,7 +37,9 @@
 #include "platform/Region.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <pixman.h>
 
@@ -108,7 +110,13 @@ Region& Region::operator=(const Region& other) {
 Region::Region(Region&& other) noexcept : native_(other.native_) { other.native_ = nullptr; }
 
 Region& Region::operator=(Region&& other) noexcept {
-    std::swap(native_, other.native_);
+    if (this == &other) return *this;
+    if (native_ != nullptr) {
+        pixman_region32_fini(native_);
+        delete native_;
+    }
+    native_ = other.native_;
+    other.native_ = nullptr;
     return *this;
 }
 
@@ -119,6 +127,7 @@ namespace {
 Region FromBanded(const std::vector<TRect>& banded) {
     Region result;
     if (banded.empty()) return result;
+    if (banded.size() > static_cast<std::size_t>(INT_MAX)) throw std::length_error("region has too many rectangles");
     std::vector<pixman_box32_t> boxes;
     boxes.reserve(banded.size());
     for (const TRect& r : banded) boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});

@@ -128,6 +128,12 @@ TEST(Region, FromRectsUnitesOverlappingAndSkipsEmptyRectangles) {
     // The touching spans of the first row are one rectangle.
     EXPECT_EQ(r.Rects().front(), (TRect{0, 0, 12, 1}));
     EXPECT_TRUE(Region::FromRects({}).Empty());
+    // Stacked rectangles with the same spans become one band; nested ones vanish into the outer.
+    const std::vector<TRect> stacked{{0, 2, 5, 4}, {0, 0, 5, 2}, {1, 1, 3, 3}, {0, 4, 5, 9}};
+    EXPECT_EQ(Region::FromRects(stacked).Rects(), (std::vector<TRect>{{0, 0, 5, 9}}));
+    // Bands separated by a gap stay apart; touching bands with different spans stay apart.
+    const std::vector<TRect> gapped{{0, 0, 5, 2}, {0, 3, 5, 4}, {0, 4, 6, 5}};
+    EXPECT_EQ(Region::FromRects(gapped).Rects(), (std::vector<TRect>{{0, 0, 5, 2}, {0, 3, 5, 4}, {0, 4, 6, 5}}));
     const std::vector<TRect> empties{{1, 1, 1, 5}, {4, 4, 2, 2}};
     EXPECT_TRUE(Region::FromRects(empties).Empty());
 }
@@ -430,6 +436,12 @@ TEST(Region, CopiesAreIndependentAndMovedFromRegionsAreEmpty) {
     Region d = std::move(c);
     c.Intersect(d); // NOLINT(bugprone-use-after-move)
     EXPECT_TRUE(c.Empty());
+    Region e({0, 0, 2, 2});
+    e = std::move(d);
+    EXPECT_EQ(e.Rects(), Region({1, 1, 3, 3}).Rects());
+    EXPECT_TRUE(d.Empty()); // NOLINT(bugprone-use-after-move)
+    e = std::move(e);       // self-move keeps the region
+    EXPECT_EQ(e.Rects(), Region({1, 1, 3, 3}).Rects());
 }
 
 TEST(Region, TranslateMovesEveryPixel) {
