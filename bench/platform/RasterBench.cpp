@@ -193,6 +193,20 @@ void BM_FromRects10000(benchmark::State& state) {
     });
 }
 
+// The sweep's hard case: thousands of rectangles alive in every band (nested frames).
+void BM_FromRectsNested10000(benchmark::State& state) {
+    const int w = Width(state), h = Height(state);
+    std::vector<TRect> rects;
+    for (int i = 0; i < 10000; ++i) {
+        const int inset = i * std::min(w, h) / 2 / 10000;
+        rects.push_back({inset, inset, w - inset, h - inset - (i % 7)});
+    }
+    Measure(state, w, h, [&] {
+        Region r = Region::FromRects(rects);
+        benchmark::DoNotOptimize(r.Native());
+    });
+}
+
 void BM_RoundRectRegion(benchmark::State& state) {
     const int w = Width(state), h = Height(state);
     Measure(state, w, h, [&] {
@@ -239,6 +253,7 @@ BENCHMARK(BM_StretchUp4to3)->Apply(Sizes);
 BENCHMARK(BM_StretchDown3to4)->Apply(Sizes);
 BENCHMARK(BM_StretchSqueezeX)->Apply(Sizes);
 BENCHMARK(BM_FromRects10000)->Apply(Sizes);
+BENCHMARK(BM_FromRectsNested10000)->Apply(Sizes);
 BENCHMARK(BM_RoundRectRegion)->Apply(Sizes);
 BENCHMARK(BM_StarRegion)->Apply(Sizes);
 BENCHMARK(BM_TileBitmap)->Apply(Sizes);

@@ -143,8 +143,29 @@ Region FromBanded(const std::vector<TRect>& banded) {
 } // namespace
 
 // pixman's own init_rects sorts and then unites overlapping rectangles band by band, which is
-// slow when thousands overlap; our sweep hands it the finished bands instead.
-Region Region::FromRects(std::span<const TRect> rects) { return FromBanded(BandedUnion(rects)); }
+// slow when thousands overlap; our sweep hands it the finished bands instead. The sweep costs
+// the rectangles alive in each band, so a pile of thousands of nested rectangles would make it
+// quadratic: beyond kSweepChunk rectangles it sweeps chunks of rectangles consecutive from the
+// top (so their regions barely overlap) and unites those pairwise, which bounds the cost by the
+// chunk size per rectangle plus the output times the depth of the pairing.
+Region Region::FromRects(std::span<const TRect> rects) {
+    constexpr std::size_t kSweepChunk = 1024;
+    if (rects.size() <= kSweepChunk) return FromBanded(BandedUnion(rects));
+    std::vector<TRect> byTop(rects.begin(), rects.end());
+    std::sort(byTop.begin(), byTop.end(), [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+    std::vector<Region> parts;
+    for (std::size_t i = 0; i < byTop.size(); i += kSweepChunk) {
+        const std::size_t n = std::min(kSweepChunk, byTop.size() - i);
+        parts.push_back(FromBanded(BandedUnion(std::span<const TRect>(byTop).subspan(i, n))));
+    }
+    while (parts.size() > 1) {
+        std::vector<Region> next;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(std::move(parts[i].Union(parts[i + 1])));
+        if (parts.size() % 2 != 0) next.push_back(std::move(parts.back()));
+        parts = std::move(next);
+    }
+    return std::move(parts.front());
+}
 
 Region Region::FromRoundRect(const TRect& r, int ew, int eh) { return FromBanded(ScanRoundRect(r, ew, eh)); }
 

@@ -154,6 +154,25 @@ TEST(Region, FromRectsOfManyRandomRectanglesMatchesUnionOneByOne) {
     EXPECT_EQ(built.Rects(), united.Rects());
 }
 
+TEST(Region, FromRectsOfThousandsMatchesUnionOneByOne) {
+    // Enough rectangles to be built in several chunks (an odd number of them), both scattered
+    // and nested.
+    std::mt19937 rng(41);
+    std::uniform_int_distribution<int> coord(-20, 300);
+    std::uniform_int_distribution<int> side(0, 40);
+    std::vector<TRect> rects;
+    for (int i = 0; i < 2600; ++i) {
+        const int x = coord(rng), y = coord(rng);
+        rects.push_back({x, y, x + side(rng), y + side(rng) / 3});
+    }
+    for (int i = 0; i < 600; ++i) rects.push_back({i / 4, i / 3, 400 - i / 5, 400 - i / 2 - i % 3});
+    Region united;
+    for (const TRect& r : rects) united.Union(Region(r));
+    const Region built = Region::FromRects(rects);
+    EXPECT_TRUE(built.SelfCheck());
+    EXPECT_EQ(built.Rects(), united.Rects());
+}
+
 TEST(Region, RoundRectCornersFollowCentreSampling) {
     // A 4 × 4 circle: the corner pixels' centres lie 1.5√2 from the centre, outside radius 2.
     EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 4, 4}, 4, 4), {0, 0, 4, 4}), ".##.|####|####|.##.");
