@@ -248,7 +248,7 @@ void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const T
 }
 
 void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
-    if (&dest == &src || clip.Native() == nullptr) return; // a copy onto itself changes nothing
+    if (&dest == &src) return; // a copy onto itself changes nothing
     const int width = std::min(dest.Width(), src.Width());
     const int height = std::min(dest.Height(), src.Height());
     if (width <= 0 || height <= 0) return;

@@ -167,6 +167,18 @@ Region Region::FromRects(std::span<const TRect> rects) {
     return std::move(parts.front());
 }
 
+pixman_region32* Region::Native() {
+    if (native_ == nullptr) native_ = NewEmpty();
+    return native_;
+}
+
+const pixman_region32* Region::Native() const {
+    if (native_ != nullptr) return native_;
+    // Shared and never written: pixman's empty region points at its own static empty data.
+    static const pixman_region32* const empty = NewEmpty();
+    return empty;
+}
+
 Region Region::FromRoundRect(const TRect& r, int ew, int eh) { return FromBanded(ScanRoundRect(r, ew, eh)); }
 
 Region Region::FromPolygon(std::span<const TPoint> points) { return FromBanded(ScanPolygon(points)); }

@@ -47,8 +47,9 @@ public:
     // The representation invariants hold (used by the tests).
     bool SelfCheck() const;
 
-    pixman_region32* Native() { return native_; }
-    const pixman_region32* Native() const { return native_; }
+    // The pixman region, never null (a moved-from region reads as an empty one).
+    pixman_region32* Native();
+    const pixman_region32* Native() const;
 
 private:
     pixman_region32* native_;

@@ -1,6 +1,7 @@
 #include "platform/Region.h"
 
 #include <gtest/gtest.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <climits>
@@ -447,6 +448,9 @@ TEST(Region, CopiesAreIndependentAndMovedFromRegionsAreEmpty) {
     EXPECT_TRUE(a.SelfCheck());
     EXPECT_EQ(a.Extents(), TRect{});
     EXPECT_FALSE(a.Contains(1, 1));
+    const Region& readOnly = a;
+    ASSERT_NE(readOnly.Native(), nullptr); // callers hand it to pixman as it is
+    EXPECT_EQ(pixman_region32_n_rects(const_cast<pixman_region32*>(readOnly.Native())), 0);
     Region c({1, 1, 3, 3});
     c.Union(a).Subtract(a).Xor(a);
     EXPECT_EQ(c.Rects(), Region({1, 1, 3, 3}).Rects());
