@@ -272,6 +272,14 @@ void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
                 const int x1 = std::min(boxes[k].x2, width);
                 if (x0 < x1) spans.push_back({x0, x1});
             }
+            const bool wholeRows = spans.size() == 1 && spans[0].X0 == 0 && spans[0].X1 == dest.Width() &&
+                                   src.Width() == dest.Width();
+            if (wholeRows) {
+                // Full-width rows of equally wide bitmaps are one contiguous block.
+                std::memcpy(dest.Row(top), src.Row(top),
+                            static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(width) * sizeof(Pixel));
+                spans.clear();
+            }
             for (int y = top; y < bottom && !spans.empty(); ++y) {
                 Pixel* out = dest.Row(y);
                 const Pixel* in = src.Row(y);

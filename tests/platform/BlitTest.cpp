@@ -367,6 +367,26 @@ TEST(Blit, DrawThroughRegionChangesExactlyThePixelsInside) {
     }
 }
 
+TEST(Blit, DrawThroughBarRegions) {
+    // The bar styles' shapes: full-width rows (copied as blocks), narrow columns, both.
+    const Bitmap src = Numbered(40, 30);
+    RegionBuilder rows, columns;
+    for (int y = -5; y < 35; y += 10) rows.Add({-3, y, 45, y + 5});
+    for (int x = 0; x < 40; x += 10) columns.Add({x, -2, x + 5, 33});
+    Region both = rows.Build();
+    both.Union(columns.Build());
+    for (const Region& r : {rows.Build(), columns.Build(), both}) {
+        for (const int destWidth : {40, 41, 39}) {
+            Bitmap dest(destWidth, 30, kFill);
+            DrawThroughRegion(dest, src, r);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < destWidth; ++x)
+                    ASSERT_EQ(dest.At(x, y), r.Contains(x, y) && x < 40 ? src.At(x, y) : kFill)
+                        << x << "," << y << " width " << destWidth;
+        }
+    }
+}
+
 TEST(Blit, DrawThroughEmptyOrMovedFromRegionChangesNothing) {
     const Bitmap src = Numbered(5, 5);
     Bitmap dest(5, 5, kFill);

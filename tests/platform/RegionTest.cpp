@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -479,6 +480,47 @@ TEST(Region, TranslateMovesEveryPixel) {
     edge.Translate(100, 0);
     EXPECT_TRUE(edge.SelfCheck());
     EXPECT_FALSE(edge.Contains(INT_MIN + 50, 0));
+}
+
+// A region holding exactly these rectangles, bypassing pixman's checks, to see that SelfCheck
+// catches every broken invariant.
+Region RawRegion(const std::vector<pixman_box32_t>& boxes, pixman_box32_t extents) {
+    Region r;
+    pixman_region32* native = r.Native();
+    pixman_region32_fini(native);
+    auto* data = static_cast<pixman_region32_data_t*>(
+        std::malloc(sizeof(pixman_region32_data_t) + boxes.size() * sizeof(pixman_box32_t)));
+    data->size = static_cast<long>(boxes.size());
+    data->numRects = static_cast<long>(boxes.size());
+    std::copy(boxes.begin(), boxes.end(), reinterpret_cast<pixman_box32_t*>(data + 1));
+    native->extents = extents;
+    native->data = data;
+    return r;
+}
+
+TEST(Region, SelfCheckCatchesBrokenInvariants) {
+    struct Case {
+        const char* Name;
+        std::vector<pixman_box32_t> Boxes;
+        pixman_box32_t Extents;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"valid", {{0, 0, 5, 2}, {7, 0, 9, 2}, {0, 2, 9, 4}}, {0, 0, 9, 4}, true},
+        {"valid with a gap between bands", {{0, 0, 5, 2}, {0, 3, 5, 4}}, {0, 0, 5, 4}, true},
+        {"overlap in a band", {{0, 0, 5, 2}, {4, 0, 9, 2}}, {0, 0, 9, 2}, false},
+        {"touching in a band", {{0, 0, 5, 2}, {5, 0, 9, 2}}, {0, 0, 9, 2}, false},
+        {"x unsorted", {{7, 0, 9, 2}, {0, 0, 5, 2}}, {0, 0, 9, 2}, false},
+        {"bottoms differ in a band", {{0, 0, 5, 2}, {7, 0, 9, 3}}, {0, 0, 9, 3}, false},
+        {"bands overlap", {{0, 0, 5, 2}, {0, 1, 5, 3}}, {0, 0, 5, 3}, false},
+        {"bands unsorted", {{0, 2, 5, 3}, {0, 0, 5, 1}}, {0, 0, 5, 3}, false},
+        {"not coalesced", {{0, 0, 5, 2}, {0, 2, 5, 4}}, {0, 0, 5, 4}, false},
+        {"last bands not coalesced", {{0, 0, 9, 1}, {0, 1, 5, 2}, {7, 1, 9, 2}, {0, 2, 5, 3}, {7, 2, 9, 3}},
+         {0, 0, 9, 3}, false},
+        {"empty rectangle", {{3, 0, 3, 2}, {4, 0, 6, 2}}, {3, 0, 6, 2}, false},
+        {"wrong extents", {{0, 0, 5, 2}}, {0, 0, 6, 2}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RawRegion(c.Boxes, c.Extents).SelfCheck(), c.Valid) << c.Name;
 }
 
 TEST(Region, SelfCheckHoldsForBuilderResults) {
