@@ -11,7 +11,7 @@
 namespace imagesaver {
 namespace {
 
-using testing::SaverFolder;
+using test_support::SaverFolder;
 
 // Records what the sequence asks of the windows.
 class RecordingFrontEnd : public SaverFrontEnd {

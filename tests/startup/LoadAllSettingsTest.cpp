@@ -13,7 +13,7 @@
 namespace imagesaver {
 namespace {
 
-using testing::SaverFolder;
+using test_support::SaverFolder;
 
 constexpr std::uint32_t kMillisecondsPerDay = 24u * 60 * 60 * 1000;
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace imagesaver::testing {
+namespace imagesaver::test_support {
 
 class SaverFolder {
 public:
@@ -50,4 +50,4 @@ private:
     bool hadConfig_ = false;
 };
 
-} // namespace imagesaver::testing
+} // namespace imagesaver::test_support

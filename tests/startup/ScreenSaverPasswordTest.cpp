@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SaverFolder.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +65,26 @@ TEST(Verify, AFailingSettingReaderLetsTheSaverEnd) {
 
 TEST(Verify, TheInstalledSystemHasNoComponentsSoVerificationPasses) {
     EXPECT_TRUE(VerifyScreenSaverPassword(0, true, DefaultPasswordEnvironment()));
+}
+
+TEST(Verify, ReadsTheSettingFromTheRegistryStandIn) {
+    struct Case {
+        const char* registry;
+        std::optional<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"[Control Panel\\desktop]\nScreenSaveUsePassword=dword:00000001\n", 1u},
+        {"[control panel\\Desktop]\nscreensaveusepassword=dword:00000000\n", 0u},
+        // stored as text: no double word, so no prompt
+        {"[Control Panel\\desktop]\nScreenSaveUsePassword=1\n", std::nullopt},
+        {"[Control Panel\\desktop]\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        test_support::SaverFolder folder;
+        folder.Write("config/orlenco/registry.ini", c.registry);
+        EXPECT_EQ(ReadUsePasswordSetting(), c.expected) << c.registry;
+    }
 }
 
 TEST(ChangePassword, CallsTheComponentWithTheProviderAndTheOwner) {

@@ -19,7 +19,7 @@
 namespace imagesaver {
 namespace {
 
-using testing::SaverFolder;
+using test_support::SaverFolder;
 
 struct ToolRun {
     int exitCode = -1;
