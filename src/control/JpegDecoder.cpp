@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 
 #include "control/ExifOrientation.h"
 #include "control/JpegErrorManager.h"
 #include "control/PicturePreparation.h"
+#include "control/PictureScaler.h"
 
 namespace imagesaver {
 
@@ -92,13 +95,20 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&
     const bool swap = OrientationSwapsAxes(orientation);
     const PictureSize full = swap ? PictureSize{storedH, storedW} : PictureSize{storedW, storedH};
 
+    // Shrinking to fit: decode at the smallest DCT scale that still covers the fitted size and
+    // resample the rows as they come, straight into a bitmap of the fitted size. Turned photos
+    // are decoded whole, turned, and fitted afterwards.
     int scale = 8;
+    PictureSize fitted = full;
     if (options.FitWidth > 0 && options.FitHeight > 0 && (options.FitMode == 0 || options.FitMode == 2)) {
         const PictureSize need = FitSize(full, options.FitWidth, options.FitHeight, options.FitMode);
-        if (need.Width < full.Width && need.Height < full.Height)
+        if (need.Width < full.Width && need.Height < full.Height) {
+            fitted = need;
             scale = swap ? JpegScaleFor(storedW, storedH, need.Height, need.Width)
                          : JpegScaleFor(storedW, storedH, need.Width, need.Height);
+        }
     }
+    const bool stream = orientation == 1 && !(fitted == full);
     d.Info.scale_num = static_cast<unsigned>(scale);
     d.Info.scale_denom = 8;
     const bool cmyk = d.Info.jpeg_color_space == JCS_CMYK || d.Info.jpeg_color_space == JCS_YCCK;
@@ -117,14 +127,24 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&
         throw PictureError("unsupported JPEG colour layout");
 
     DecodedPicture result;
-    result.Image = Bitmap(outW, outH);
     result.FullSize = full;
     constexpr int kBatch = 16;
+    std::vector<Pixel> batch;
+    std::unique_ptr<RowScaler> scaler;
+    if (stream) {
+        result.Image = Bitmap(fitted.Width, fitted.Height);
+        scaler = std::make_unique<RowScaler>(outW, outH, result.Image);
+        batch.resize(static_cast<std::size_t>(kBatch) * static_cast<std::size_t>(outW));
+    } else {
+        result.Image = Bitmap(outW, outH);
+    }
     JSAMPROW rows[kBatch];
     while (d.Info.output_scanline < d.Info.output_height) {
         const int first = static_cast<int>(d.Info.output_scanline);
         const int n = std::min(kBatch, outH - first);
-        for (int i = 0; i < n; ++i) rows[i] = reinterpret_cast<JSAMPROW>(result.Image.Row(first + i));
+        for (int i = 0; i < n; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(stream ? batch.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(outW)
+                                                        : result.Image.Row(first + i));
         JDIMENSION got = 0;
         JSAMPARRAY rowArray = rows;
         if (!JpegCall(d.Errors, [info, rowArray, n, &got] {
@@ -133,10 +153,10 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&
             d.Fail("corrupt JPEG data");
         if (d.Errors.Truncated) throw PictureError("truncated JPEG file");
         if (got == 0) throw PictureError("JPEG decoder made no progress");
-        if (cmyk)
-            for (JDIMENSION i = 0; i < got; ++i)
-                CmykRowToPixels(reinterpret_cast<std::uint8_t*>(result.Image.Row(first + static_cast<int>(i))),
-                                outW, d.Info.saw_Adobe_marker);
+        for (JDIMENSION i = 0; i < got; ++i) {
+            if (cmyk) CmykRowToPixels(rows[i], outW, d.Info.saw_Adobe_marker);
+            if (scaler) scaler->PushRow(reinterpret_cast<const Pixel*>(rows[i]));
+        }
     }
     ApplyExifOrientation(result.Image, orientation);
     return result;

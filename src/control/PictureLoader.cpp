@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -56,7 +57,14 @@ const PictureDecoder& DecoderFor(const std::string& extension) {
     throw PictureError("no picture format is registered for the extension \"" + extension + "\"");
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
+// Not value-initialised: the read fills it, and a large photo's bytes need not be written twice.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> Data;
+    std::size_t Size = 0;
+    std::span<const std::uint8_t> View() const { return {Data.get(), Size}; }
+};
+
+FileBytes ReadPictureFile(const std::string& fileName) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(fileName, ec);
@@ -70,10 +78,10 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
     if (size < 0) throw PictureError("cannot be read");
     if (size > kMaxPictureFileBytes) throw PictureError("file larger than the limit");
     in.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw PictureError("cannot be read");
-    if (bytes.empty()) throw PictureError("empty file");
+    if (size == 0) throw PictureError("empty file");
+    FileBytes bytes{std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size)),
+                    static_cast<std::size_t>(size)};
+    if (!in.read(reinterpret_cast<char*>(bytes.Data.get()), size)) throw PictureError("cannot be read");
     return bytes;
 }
 
@@ -137,8 +145,7 @@ PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
                             const PictureLoadOptions& options) {
     const std::string extension = UpperExtension(fileName);
     try {
-        const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
-        DecodedPicture picture = DecodePictureData(bytes, extension, options);
+        DecodedPicture picture = DecodePictureData(ReadPictureFile(fileName).View(), extension, options);
         if (IsFlattened(extension)) {
             FlattenPicture(picture, options.Color);
         } else if (picture.HasAlpha) {

@@ -37,7 +37,7 @@ struct PictureLoadOptions {
     bool AutoRotate = true;
     // The fit the picture is loaded for (control size and FitMode). When the fit will shrink
     // the picture, a JPEG is decoded at the smallest DCT scale that still covers the fitted
-    // size. 0 × 0 decodes at full size.
+    // size, and may come back already at the fitted size. 0 × 0 decodes at full size.
     int FitWidth = 0;
     int FitHeight = 0;
     int FitMode = 0;

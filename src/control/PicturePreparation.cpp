@@ -65,10 +65,9 @@ void FitPicture(Bitmap& picture, PictureSize fullSize, int fitMode, const Pictur
     if (fullSize.Width <= 0 || fullSize.Height <= 0) fullSize = {picture.Width(), picture.Height()};
     const PictureSize fitted = FitSize(fullSize, W, H, fitMode);
     if (Shrinks(fitMode)) {
-        // Sized from the full size, so a picture decoded at a reduced scale ends up exactly as a
-        // full decode would.
-        if (fitted == fullSize && picture.Width() == fullSize.Width && picture.Height() == fullSize.Height)
-            return;
+        // Sized from the full size, so a picture decoded at a reduced scale (or already fitted
+        // by its decoder) ends up exactly as a full decode would.
+        if (picture.Width() == fitted.Width && picture.Height() == fitted.Height) return;
         picture = ScalePicture(picture, fitted.Width, fitted.Height);
         return;
     }
