@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -69,6 +71,9 @@ std::string RegistryFileName() {
 
 std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath, const std::string& fileName) {
     if (fileName.empty()) return std::nullopt;
+    // Only a regular file: a named pipe in its place must not block the start.
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return std::nullopt;
     const auto wanted = CanonicalKeyPath(keyPath);
@@ -76,7 +81,10 @@ std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath, const std
     bool found = false;
     bool inKey = false;
     std::string line;
+    bool firstLine = true;
     while (std::getline(in, line)) {
+        if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // UTF-8 BOM
+        firstLine = false;
         const auto text = Trim(line);
         if (text.empty() || text.front() == ';' || text.front() == '#') continue;
         if (text.front() == '[') {

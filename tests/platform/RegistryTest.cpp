@@ -63,6 +63,15 @@ TEST_F(RegistryTest, ValuesAreDoubleWordsOrText) {
     EXPECT_FALSE(empty->ValueExists(""));
 }
 
+TEST(RegistryKeyTest, AByteOrderMarkDoesNotHideTheFirstKey) {
+    TempFolder temp;
+    const auto file = temp.Write("registry.ini", "\xEF\xBB\xBF[Software\\Orlenco\\TavelPro]\n@=/opt\n");
+    const auto key = RegistryKey::Open("Software\\Orlenco\\TavelPro", file);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ReadString(""), "/opt");
+    EXPECT_FALSE(RegistryKey::Open("Software\\Orlenco\\TavelPro", temp.Path())) << "a folder";
+}
+
 TEST(RegistryFileNameTest, FollowsTheXdgConfigFolder) {
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
     const std::string config = savedConfig ? savedConfig : "";
