@@ -431,6 +431,17 @@ TEST(Region, XorWithTheWholePictureRevealsTheOutside) {
     EXPECT_TRUE(self.Empty());
 }
 
+TEST(Region, OperationsWithItself) {
+    const Region shape = Region::FromPolygon(std::vector<TPoint>{{0, 0}, {17, 3}, {5, 14}});
+    Region r = shape;
+    EXPECT_EQ(r.Union(r).Rects(), shape.Rects());
+    EXPECT_EQ(r.Intersect(r).Rects(), shape.Rects());
+    EXPECT_TRUE(r.Subtract(r).Empty());
+    r = shape;
+    EXPECT_TRUE(r.Xor(r).Empty());
+    EXPECT_TRUE(r.SelfCheck());
+}
+
 TEST(Region, CopiesAreIndependentAndMovedFromRegionsAreEmpty) {
     Region a({0, 0, 5, 5});
     Region b = a;
