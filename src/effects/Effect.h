@@ -18,7 +18,8 @@ struct TEffect {
 
 inline constexpr int kEffectCount = 150;
 
-// Effects(n) for 1 ≤ n ≤ 150; the table is constant and complete from start-up.
+// Effects(n) for 1 ≤ n ≤ 150; the table is constant and complete from start-up. There is no
+// entry 0; any n outside 1..150 throws std::out_of_range.
 const TEffect& Effects(int n);
 
 } // namespace imagesaver
