@@ -1,10 +1,10 @@
 // The effect-list parser: never a member outside 0..151.
 
+#include "settings/EffectSet.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "settings/EffectSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,12 +1,12 @@
 // The profile reader over arbitrary bytes: every section and key is read, then a write must
 // read back exactly and leave every other value as it was.
 
+#include "platform/TextUtilities.h"
+#include "settings/IniFile.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "platform/TextUtilities.h"
-#include "settings/IniFile.h"
 
 namespace {
 void Check(bool condition) {

@@ -1,16 +1,15 @@
 // ReadSettings, the media lists and the dump over an arbitrary settings file.
 
-#include <unistd.h>
+#include "platform/TextUtilities.h"
+#include "settings/MediaLists.h"
+#include "settings/SettingsStore.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-
-#include "platform/TextUtilities.h"
-#include "settings/MediaLists.h"
-#include "settings/SettingsStore.h"
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace imagesaver;

@@ -1,15 +1,14 @@
 #include "platform/FileSystem.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/TextUtilities.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <memory>
-
-#include "platform/TextUtilities.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imagesaver {
 
@@ -114,7 +113,8 @@ std::string Absolute(const std::string& path) {
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string ProcSelfExe() {
@@ -148,7 +148,9 @@ std::string ExecutablePath(std::string_view argv0) {
     return ProcSelfExe();
 }
 
-std::string ShellDisplayName(std::string_view path) { return FileNamePart(path); }
+std::string ShellDisplayName(std::string_view path) {
+    return FileNamePart(path);
+}
 
 std::string ExeFolder(std::string_view executablePath) {
     // A native path: only "/" separates folders here, whatever the name holds.

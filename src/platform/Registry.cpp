@@ -1,11 +1,10 @@
 #include "platform/Registry.h"
 
-#include <sys/stat.h>
+#include "platform/TextUtilities.h"
 
 #include <cstdlib>
 #include <fstream>
-
-#include "platform/TextUtilities.h"
+#include <sys/stat.h>
 
 namespace imagesaver {
 
@@ -47,9 +46,12 @@ std::optional<std::uint32_t> ParseDword(std::string_view text) {
     for (char c : digits) {
         const char l = AsciiLower(c);
         int digit;
-        if (l >= '0' && l <= '9') digit = l - '0';
-        else if (l >= 'a' && l <= 'f') digit = l - 'a' + 10;
-        else return std::nullopt;
+        if (l >= '0' && l <= '9')
+            digit = l - '0';
+        else if (l >= 'a' && l <= 'f')
+            digit = l - 'a' + 10;
+        else
+            return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     return value;
@@ -69,7 +71,8 @@ std::string RegistryFileName() {
     return WithTrailingSeparator(base) + "orlenco/registry.ini";
 }
 
-std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath, const std::string& fileName) {
+std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath,
+                                             const std::string& fileName) {
     if (fileName.empty()) return std::nullopt;
     // Only a regular file: a named pipe in its place must not block the start.
     struct stat st {};
@@ -83,16 +86,16 @@ std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath, const std
     std::string line;
     bool firstLine = true;
     while (std::getline(in, line)) {
-        if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // UTF-8 BOM
+        if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3); // UTF-8 BOM
         firstLine = false;
         const auto text = Trim(line);
         if (text.empty() || text.front() == ';' || text.front() == '#') continue;
         if (text.front() == '[') {
-            if (found) break;  // only the first section of a name counts
+            if (found) break; // only the first section of a name counts
             const auto close = text.find(']');
-            inKey = CanonicalKeyPath(text.substr(1, close == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : close - 1)) == wanted;
+            inKey = CanonicalKeyPath(text.substr(
+                        1, close == std::string_view::npos ? std::string_view::npos : close - 1)) ==
+                    wanted;
             found = inKey;
             continue;
         }
@@ -100,7 +103,7 @@ std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath, const std
         const auto equals = text.find('=');
         if (equals == std::string_view::npos) continue;
         auto name = CanonicalValueName(Unquote(Trim(text.substr(0, equals))));
-        if (key.Find(name.empty() ? "@" : name)) continue;  // the first of duplicates wins
+        if (key.Find(name.empty() ? "@" : name)) continue; // the first of duplicates wins
         const auto raw = Unquote(Trim(text.substr(equals + 1)));
         key.values_.push_back({std::move(name), std::string(raw), ParseDword(raw)});
     }
@@ -115,7 +118,9 @@ const RegistryKey::Value* RegistryKey::Find(std::string_view name) const {
     return nullptr;
 }
 
-bool RegistryKey::ValueExists(std::string_view name) const { return Find(name) != nullptr; }
+bool RegistryKey::ValueExists(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 std::optional<std::string> RegistryKey::ReadString(std::string_view name) const {
     const auto* value = Find(name);

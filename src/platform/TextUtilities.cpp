@@ -4,8 +4,12 @@
 
 namespace imagesaver {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string AsciiLowerCase(std::string_view text) {
     std::string result(text);
@@ -53,7 +57,9 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 namespace {
 std::size_t FileNameStart(std::string_view path) {
@@ -62,7 +68,9 @@ std::size_t FileNameStart(std::string_view path) {
 }
 } // namespace
 
-std::string FileNamePart(std::string_view path) { return std::string(path.substr(FileNameStart(path))); }
+std::string FileNamePart(std::string_view path) {
+    return std::string(path.substr(FileNameStart(path)));
+}
 
 std::string FolderPart(std::string_view path) {
     return std::string(path.substr(0, FileNameStart(path)));

@@ -26,10 +26,10 @@ std::string RemoveChars(std::string_view text, std::string_view chars);
 // Replaces every occurrence of From (non-empty) by To, left to right.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
-bool IsPathSeparator(char c);            // "\" or "/"
-std::string FileNamePart(std::string_view path);   // after the last "\", "/" or ":"
-std::string FolderPart(std::string_view path);     // up to and including that character
-std::string FileExtension(std::string_view path);  // ".jpg", or empty
+bool IsPathSeparator(char c);                     // "\" or "/"
+std::string FileNamePart(std::string_view path);  // after the last "\", "/" or ":"
+std::string FolderPart(std::string_view path);    // up to and including that character
+std::string FileExtension(std::string_view path); // ".jpg", or empty
 // The file-name part up to the first occurrence of its extension (exact case):
 // "C:\Savers\Image Saver.scr" → "Image Saver", "x.scr.old.scr" → "x", "README" → "README".
 std::string FileBaseName(std::string_view path);

@@ -26,20 +26,19 @@
 
 #include "settings/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Limits.h"
+#include "platform/TextUtilities.h"
+#include "settings/IntegerText.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
-
-#include "platform/Limits.h"
-#include "platform/TextUtilities.h"
-#include "settings/IntegerText.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imagesaver {
 
@@ -47,7 +46,9 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool& lossless) {
     lossless = bytes.size() % 2 == 0;
@@ -102,18 +103,24 @@ bool Utf8ToUtf16(std::string_view text, bool bigEndian, std::string& out) {
     out.reserve(text.size() * 2 + 2);
     const auto put = [&](std::uint32_t u) {
         const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xff);
-        if (bigEndian) out += hi, out += lo;
-        else out += lo, out += hi;
+        if (bigEndian)
+            out += hi, out += lo;
+        else
+            out += lo, out += hi;
     };
     put(0xfeff);
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         std::uint32_t cp;
         std::size_t length;
-        if (c < 0x80) cp = c, length = 1;
-        else if (c < 0xe0) cp = c & 0x1f, length = 2;
-        else if (c < 0xf0) cp = c & 0x0f, length = 3;
-        else cp = c & 0x07, length = 4;
+        if (c < 0x80)
+            cp = c, length = 1;
+        else if (c < 0xe0)
+            cp = c & 0x1f, length = 2;
+        else if (c < 0xf0)
+            cp = c & 0x0f, length = 3;
+        else
+            cp = c & 0x07, length = 4;
         for (std::size_t k = 1; k < length; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
         i += length;
@@ -147,8 +154,8 @@ bool HasLineBreak(std::string_view text) {
 }
 
 bool ValidSectionName(std::string_view name) {
-    return !HasLineBreak(name) && name.find(']') == std::string_view::npos &&
-           !name.empty() && !IsBlank(name.front()) && !IsBlank(name.back());
+    return !HasLineBreak(name) && name.find(']') == std::string_view::npos && !name.empty() &&
+           !IsBlank(name.front()) && !IsBlank(name.back());
 }
 
 bool ValidKeyName(std::string_view name) {
@@ -177,7 +184,8 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
                 const auto n = ::read(fd, buffer, sizeof buffer);
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
-                    unwritableReason_ = "could not be read (" + std::string(std::strerror(errno)) + ")";
+                    unwritableReason_ =
+                        "could not be read (" + std::string(std::strerror(errno)) + ")";
                     bytes.clear();
                     break;
                 }
@@ -223,7 +231,7 @@ void IniFile::Parse() {
     sections_.clear();
     sectionIndex_.clear();
     const std::string_view text = content_;
-    Section* current = nullptr;  // null before the first section and inside duplicate sections
+    Section* current = nullptr; // null before the first section and inside duplicate sections
     std::size_t pos = text.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
     while (pos < text.size()) {
         const auto lf = text.find('\n', pos);
@@ -268,8 +276,8 @@ void IniFile::Parse() {
         }
         auto lowerName = AsciiLowerCase(text.substr(first, nameEnd - first));
         current->firstKey.emplace(lowerName, current->keys.size());
-        current->keys.push_back(
-            KeyLine{lineBegin, first, nameEnd, valueBegin, valueEnd, end, next, std::move(lowerName)});
+        current->keys.push_back(KeyLine{lineBegin, first, nameEnd, valueBegin, valueEnd, end, next,
+                                        std::move(lowerName)});
     }
 }
 
@@ -311,8 +319,8 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
     if (const auto* s = FindSection(section)) {
         names.reserve(s->keys.size());
         for (const auto& line : s->keys)
-            names.emplace_back(std::string_view(content_).substr(line.nameBegin,
-                                                                 line.nameEnd - line.nameBegin));
+            names.emplace_back(
+                std::string_view(content_).substr(line.nameBegin, line.nameEnd - line.nameBegin));
     }
     return names;
 }
@@ -324,7 +332,9 @@ std::vector<std::string> IniFile::ReadSections() const {
     return names;
 }
 
-bool IniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+bool IniFile::SectionExists(std::string_view section) const {
+    return FindSection(section) != nullptr;
+}
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
     return FindKey(section, key) != nullptr;
@@ -343,7 +353,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         // After the last key line of the section, or after its header when it has none.
         const std::size_t at = s->keys.empty() ? s->headerNext : s->keys.back().next;
         std::string insertion;
-        if (at == 0 || content_[at - 1] != '\n') insertion += "\r\n";  // last line, no break
+        if (at == 0 || content_[at - 1] != '\n') insertion += "\r\n"; // last line, no break
         insertion.append(key).append("=").append(encoded).append("\r\n");
         content_.insert(at, insertion);
     } else {
@@ -367,14 +377,17 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 
 namespace {
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 mode_t CurrentUmask() {
     // Read without changing it: umask(2) would race with other threads creating files.
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
     return 022;
 }
 
@@ -421,7 +434,8 @@ bool IniFile::UpdateFile(std::string* error) {
     if (exists && ::access(target.c_str(), W_OK) != 0) return fail(ErrnoText("is not writable"));
 
     const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp = folder;
     temp.append(".").append(name).append(".XXXXXX");
@@ -436,7 +450,7 @@ bool IniFile::UpdateFile(std::string* error) {
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0) return abandon(ErrnoText("cannot set the permissions"));
     if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-        (void)!::fchown(fd, st.st_uid, st.st_gid);  // only possible with privileges; best effort
+        (void)!::fchown(fd, st.st_uid, st.st_gid); // only possible with privileges; best effort
     if (::fsync(fd) != 0) return abandon(ErrnoText("cannot sync"));
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());
@@ -448,7 +462,8 @@ bool IniFile::UpdateFile(std::string* error) {
         return fail(reason);
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -55,21 +55,21 @@ public:
 private:
     enum class Encoding { Bytes, Utf16LE, Utf16BE };
     struct KeyLine {
-        std::size_t lineBegin;   // first byte of the line
-        std::size_t nameBegin;   // first byte of the key name
-        std::size_t nameEnd;     // end of the key name (blanks excluded)
-        std::size_t valueBegin;  // value after trimming, quotes removed
+        std::size_t lineBegin;  // first byte of the line
+        std::size_t nameBegin;  // first byte of the key name
+        std::size_t nameEnd;    // end of the key name (blanks excluded)
+        std::size_t valueBegin; // value after trimming, quotes removed
         std::size_t valueEnd;
-        std::size_t lineEnd;     // end of the line's text, before its line break
-        std::size_t next;        // first byte after the line break
+        std::size_t lineEnd; // end of the line's text, before its line break
+        std::size_t next;    // first byte after the line break
         std::string lowerName;
     };
     struct Section {
-        std::string name;        // as written
-        std::size_t headerNext;  // first byte after the header line's break
-        std::size_t headerEnd;   // end of the header line's text
+        std::string name;       // as written
+        std::size_t headerNext; // first byte after the header line's break
+        std::size_t headerEnd;  // end of the header line's text
         std::vector<KeyLine> keys;
-        std::unordered_map<std::string, std::size_t> firstKey;  // lower-case name → keys index
+        std::unordered_map<std::string, std::size_t> firstKey; // lower-case name → keys index
     };
 
     void SetContent(std::string bytes);
@@ -81,9 +81,9 @@ private:
     std::string fileName_;
     std::string content_;
     Encoding encoding_ = Encoding::Bytes;
-    std::string unwritableReason_;  // why UpdateFile must not replace the file, if it must not
+    std::string unwritableReason_; // why UpdateFile must not replace the file, if it must not
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> sectionIndex_;  // lower-case name → sections_
+    std::unordered_map<std::string, std::size_t> sectionIndex_; // lower-case name → sections_
 };
 
 } // namespace imagesaver

@@ -2,10 +2,10 @@
 
 // The "Pictures" and "Music" sections as ordered lists of usable paths.
 
+#include "settings/Settings.h"
+
 #include <string>
 #include <string_view>
-
-#include "settings/Settings.h"
 
 namespace imagesaver {
 

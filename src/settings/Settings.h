@@ -4,11 +4,11 @@
 // executable; the settings dialog changes some fields before saving. One field per key, each
 // named after its key, in the file's documented order; then the derived paths.
 
+#include "settings/EffectSet.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "settings/EffectSet.h"
 
 namespace imagesaver {
 

@@ -1,11 +1,11 @@
+#include "platform/TextUtilities.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsTable.h"
+
 #include <cstdio>
 #include <ostream>
 #include <type_traits>
 #include <variant>
-
-#include "platform/TextUtilities.h"
-#include "settings/SettingsStore.h"
-#include "settings/SettingsTable.h"
 
 namespace imagesaver {
 
@@ -16,11 +16,21 @@ void WriteJsonString(std::ostream& out, std::string_view bytes) {
     for (char ch : DisplayText(bytes)) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out << "\\\""; break;
-        case '\\': out << "\\\\"; break;
-        case '\n': out << "\\n"; break;
-        case '\r': out << "\\r"; break;
-        case '\t': out << "\\t"; break;
+        case '"':
+            out << "\\\"";
+            break;
+        case '\\':
+            out << "\\\\";
+            break;
+        case '\n':
+            out << "\\n";
+            break;
+        case '\r':
+            out << "\\r";
+            break;
+        case '\t':
+            out << "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char escape[8];
@@ -106,8 +116,10 @@ void DumpText(const TSettings& settings, std::ostream& out) {
 } // namespace
 
 void DumpSettings(const TSettings& settings, std::ostream& out, bool json) {
-    if (json) DumpJson(settings, out);
-    else DumpText(settings, out);
+    if (json)
+        DumpJson(settings, out);
+    else
+        DumpText(settings, out);
 }
 
 } // namespace imagesaver

@@ -1,14 +1,14 @@
 #include "settings/SettingsStore.h"
 
-#include <algorithm>
-#include <type_traits>
-#include <variant>
-
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "platform/TextUtilities.h"
 #include "settings/IntegerText.h"
 #include "settings/SettingsTable.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace imagesaver {
 
@@ -48,9 +48,8 @@ void OpenSettingsFile(const std::string& executablePath) {
     // A "~" marks a short 8.3 name on the system the file format comes from; the display name
     // is the file name itself here, so both branches meet.
     const auto exeName = FileNamePart(executablePath);
-    Settings.SaverBaseName = FileBaseName(exeName.find('~') != std::string::npos
-                                              ? ShellDisplayName(executablePath)
-                                              : executablePath);
+    Settings.SaverBaseName = FileBaseName(
+        exeName.find('~') != std::string::npos ? ShellDisplayName(executablePath) : executablePath);
     SettingsFileName = Settings.ExeFolder + Settings.SaverBaseName + ".002";
     Settings.InstallFolder = FindInstallFolder(Settings.SaverBaseName);
     Settings.TempPictureBase = Settings.ExeFolder + "tempimagefile";
@@ -118,10 +117,11 @@ bool WriteField(IniFile& file, const TSettings& s, const SettingsField& field) {
                 return file.WriteString(field.Section, field.Key, value);
             } else if constexpr (std::is_same_v<Value, bool>) {
                 return file.WriteBool(field.Section, field.Key, value);
-            } else if constexpr (std::is_same_v<Value, int> || std::is_same_v<Value, std::uint8_t>) {
+            } else if constexpr (std::is_same_v<Value, int> ||
+                                 std::is_same_v<Value, std::uint8_t>) {
                 return file.WriteInteger(field.Section, field.Key, static_cast<int>(value));
             } else {
-                return false;  // effect sets and lists are never written back
+                return false; // effect sets and lists are never written back
             }
         },
         field.Member);

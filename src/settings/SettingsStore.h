@@ -3,11 +3,11 @@
 // Locating, reading and writing the ".002" settings file. Order at start: OpenSettingsFile,
 // ReadSettings, then the media lists (MediaLists.h).
 
-#include <iosfwd>
-#include <string>
-
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
+
+#include <iosfwd>
+#include <string>
 
 namespace imagesaver {
 
@@ -35,6 +35,8 @@ bool SaveSettings(std::string* error = nullptr);
 // names are the field names; strings are shown as UTF-8 (bytes that are not valid UTF-8 are
 // decoded as Windows-1252).
 void DumpSettings(const TSettings& settings, std::ostream& out, bool json);
-inline void DumpSettings(std::ostream& out, bool json) { DumpSettings(Settings, out, json); }
+inline void DumpSettings(std::ostream& out, bool json) {
+    DumpSettings(Settings, out, json);
+}
 
 } // namespace imagesaver

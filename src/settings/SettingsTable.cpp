@@ -6,6 +6,7 @@ namespace {
 
 // Field name, section, key, kind, default as the file would hold it, place in the writing order
 // (0: never written), member. Back_Image_Path's default is computed from InstallFolder.
+// clang-format off
 const SettingsField kFields[] = {
     {"PictureList", nullptr, nullptr, FieldKind::List, nullptr, 0, &TSettings::PictureList},
     {"ImageSize", "Set", "ImageSize", FieldKind::Byte, "0", 1, &TSettings::ImageSize},
@@ -106,9 +107,12 @@ const SettingsField kFields[] = {
     {"ExeFolder", nullptr, nullptr, FieldKind::Derived, nullptr, 0, &TSettings::ExeFolder},
     {"InstallFolder", nullptr, nullptr, FieldKind::Derived, nullptr, 0, &TSettings::InstallFolder},
 };
+// clang-format on
 
 } // namespace
 
-std::span<const SettingsField> SettingsFields() { return kFields; }
+std::span<const SettingsField> SettingsFields() {
+    return kFields;
+}
 
 } // namespace imagesaver

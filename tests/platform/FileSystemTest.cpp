@@ -1,21 +1,20 @@
 #include "platform/FileSystem.h"
 
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-#include "TempFolder.h"
-
 namespace imagesaver {
 namespace {
 
-using ::testing::UnorderedElementsAre;
 using testing::TempFolder;
+using ::testing::UnorderedElementsAre;
 
 TEST(FileSystem, FileAndFolderTestsNeverCross) {
     TempFolder temp;
@@ -43,9 +42,9 @@ TEST(FileSystem, PatternsMatchWithoutRegardToCase) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"a.jpg", "*.jpg", true},     {"B.JPG", "*.jpg", true},   {"a.jpeg", "*.jpg", false},
-        {"a.jpg.txt", "*.jpg", false}, {".jpg", "*.jpg", true},   {"abc", "a?c", true},
-        {"ac", "a?c", false},          {"anything", "*", true},   {"", "*", true},
+        {"a.jpg", "*.jpg", true},      {"B.JPG", "*.jpg", true},    {"a.jpeg", "*.jpg", false},
+        {"a.jpg.txt", "*.jpg", false}, {".jpg", "*.jpg", true},     {"abc", "a?c", true},
+        {"ac", "a?c", false},          {"anything", "*", true},     {"", "*", true},
         {"a.b.c", "*.*", true},        {"aaaa", "*a*a*a*a*", true}, {"aaa", "*a*a*a*a*", false},
     };
     for (const auto& c : cases)
@@ -58,7 +57,7 @@ TEST(FileSystem, ListFilesGivesPlainFilesOnly) {
     temp.Write("B.JPG", "x");
     temp.Write(".hidden.jpg", "x");
     temp.Write("c.gif", "x");
-    temp.Write("x.jpg/inner.jpg", "x");  // a folder named like a picture
+    temp.Write("x.jpg/inner.jpg", "x"); // a folder named like a picture
     std::vector<std::string> list{"stale"};
     ListFiles(temp.Path(), "*.jpg", list, true);
     EXPECT_THAT(list, UnorderedElementsAre("a.jpg", "B.JPG", ".hidden.jpg"));

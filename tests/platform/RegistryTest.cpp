@@ -1,10 +1,9 @@
 #include "platform/Registry.h"
 
-#include <gtest/gtest.h>
+#include "TempFolder.h"
 
 #include <cstdlib>
-
-#include "TempFolder.h"
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -14,19 +13,18 @@ using testing::TempFolder;
 class RegistryTest : public ::testing::Test {
 protected:
     TempFolder temp_;
-    std::string file_ = temp_.Write("registry.ini",
-                                    "; the current user's branch\r\n"
-                                    "[Software\\Orlenco\\TavelPro]\r\n"
-                                    "@=/opt/mirvale\r\n"
-                                    "Count=dword:0000000a\r\n"
-                                    "Odd=dword:xyz\r\n"
-                                    "\"Quoted\"=\"  spaced  \"\r\n"
-                                    "[Control Panel\\Desktop]\n"
-                                    "@=dword:00000001\n"
-                                    "ScreenSaveUsePassword=1\n"
-                                    "[Software\\Orlenco\\Empty]\n"
-                                    "[software\\orlenco\\tavelpro]\n"
-                                    "@=/second\n");
+    std::string file_ = temp_.Write("registry.ini", "; the current user's branch\r\n"
+                                                    "[Software\\Orlenco\\TavelPro]\r\n"
+                                                    "@=/opt/mirvale\r\n"
+                                                    "Count=dword:0000000a\r\n"
+                                                    "Odd=dword:xyz\r\n"
+                                                    "\"Quoted\"=\"  spaced  \"\r\n"
+                                                    "[Control Panel\\Desktop]\n"
+                                                    "@=dword:00000001\n"
+                                                    "ScreenSaveUsePassword=1\n"
+                                                    "[Software\\Orlenco\\Empty]\n"
+                                                    "[software\\orlenco\\tavelpro]\n"
+                                                    "@=/second\n");
 };
 
 TEST_F(RegistryTest, OpensKeysWithoutRegardToCaseOrLeadingBackslash) {
@@ -65,7 +63,8 @@ TEST_F(RegistryTest, ValuesAreDoubleWordsOrText) {
 
 TEST(RegistryKeyTest, AByteOrderMarkDoesNotHideTheFirstKey) {
     TempFolder temp;
-    const auto file = temp.Write("registry.ini", "\xEF\xBB\xBF[Software\\Orlenco\\TavelPro]\n@=/opt\n");
+    const auto file =
+        temp.Write("registry.ini", "\xEF\xBB\xBF[Software\\Orlenco\\TavelPro]\n@=/opt\n");
     const auto key = RegistryKey::Open("Software\\Orlenco\\TavelPro", file);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->ReadString(""), "/opt");

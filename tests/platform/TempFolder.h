@@ -14,7 +14,8 @@ namespace imagesaver::testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "imagesaver-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "imagesaver-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
     }
     ~TempFolder() {
@@ -37,7 +38,8 @@ public:
     std::string Write(std::string_view name, std::string_view bytes) const {
         const auto full = *this / name;
         std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream(full, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(full, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return full;
     }
     std::string MakeFolder(std::string_view name) const {

@@ -17,7 +17,7 @@ TEST(TextUtilities, FileBaseNameCutsAtTheFirstOccurrenceOfTheExtension) {
         {"/opt/savers/Demo", "Demo"},
         {"/opt/dotted.dir/Demo", "Demo"},
         {"D:name.SCR", "name"},
-        {"x.SCR.scr", "x.SCR"},  // the extension compares with exact case
+        {"x.SCR.scr", "x.SCR"}, // the extension compares with exact case
         {"", ""},
         {"folder/", ""},
     };
@@ -49,7 +49,7 @@ TEST(TextUtilities, PosTextIgnoresTheCaseOfAsciiLettersOnly) {
     EXPECT_EQ(PosText("FLASH", "c:\\my flash saver.scr"), 7);
     EXPECT_EQ(PosText("x", "abc"), 0);
     EXPECT_EQ(PosText("", "abc"), 1);
-    EXPECT_EQ(PosText("\xC9", "\xE9"), 0);  // É and é in Windows-1252 are different bytes
+    EXPECT_EQ(PosText("\xC9", "\xE9"), 0); // É and é in Windows-1252 are different bytes
     EXPECT_TRUE(SameText("Pictures", "PICTURES"));
     EXPECT_FALSE(SameText("Pictures", "Picture"));
     EXPECT_EQ(AsciiUpperCase("ab\xE9z"), "AB\xE9Z");
@@ -84,13 +84,13 @@ TEST(TextUtilities, DisplayTextKeepsUtf8AndDecodesEverythingElseAsWindows1252) {
         const char* shown;
     } cases[] = {
         {"plain", "plain"},
-        {"caf\xC3\xA9", "caf\xC3\xA9"},               // valid UTF-8 stays
-        {"caf\xE9", "caf\xC3\xA9"},                   // é in Windows-1252
-        {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},       // € and Ÿ
-        {"\x81", "\xC2\x81"},                         // unassigned byte → C1 control
-        {"\xC3", "\xC3\x83"},                         // truncated sequence
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate is not UTF-8
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},             // overlong form
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                   // valid UTF-8 stays
+        {"caf\xE9", "caf\xC3\xA9"},                       // é in Windows-1252
+        {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},           // € and Ÿ
+        {"\x81", "\xC2\x81"},                             // unassigned byte → C1 control
+        {"\xC3", "\xC3\x83"},                             // truncated sequence
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // a surrogate is not UTF-8
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                 // overlong form
     };
     for (const auto& c : cases) {
         const auto shown = DisplayText(c.bytes);
@@ -98,7 +98,7 @@ TEST(TextUtilities, DisplayTextKeepsUtf8AndDecodesEverythingElseAsWindows1252) {
         EXPECT_TRUE(IsValidUtf8(shown));
     }
     EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));
-    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80")); // above U+10FFFF
 }
 
 } // namespace

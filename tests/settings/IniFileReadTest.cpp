@@ -1,12 +1,10 @@
+#include "TempFolder.h"
+#include "platform/Limits.h"
 #include "settings/IniFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <string>
-
-#include "TempFolder.h"
-#include "platform/Limits.h"
 
 namespace imagesaver {
 namespace {
@@ -14,14 +12,16 @@ namespace {
 using ::testing::ElementsAre;
 using testing::TempFolder;
 
-IniFile Ini(std::string text) { return IniFile::FromContent("mem.002", std::move(text)); }
+IniFile Ini(std::string text) {
+    return IniFile::FromContent("mem.002", std::move(text));
+}
 
 struct ReadCase {
     const char* what;
     std::string text;
     const char* section;
     const char* key;
-    const char* expected;  // nullptr: the default
+    const char* expected; // nullptr: the default
 };
 
 class IniFileRead : public ::testing::TestWithParam<ReadCase> {};
@@ -29,7 +29,8 @@ class IniFileRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IniFileRead, ReadsTheValueOrTheDefault) {
     const auto& c = GetParam();
     const auto file = Ini(c.text);
-    EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"), c.expected ? c.expected : "<default>");
+    EXPECT_EQ(file.ReadString(c.section, c.key, "<default>"),
+              c.expected ? c.expected : "<default>");
     EXPECT_EQ(file.ValueExists(c.section, c.key), c.expected != nullptr);
 }
 

@@ -1,11 +1,10 @@
+#include "TempFolder.h"
+#include "settings/IniFile.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
-
-#include "TempFolder.h"
-#include "settings/IniFile.h"
 
 namespace imagesaver {
 namespace {
@@ -39,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "SET", "ImageSize", "2", "; top\n[Set]\n  imageSIZE=2\r\nB=2\n"},
         WriteCase{"first of duplicates", "[Set]\nA=1\nA=2\n", "Set", "A", "3",
                   "[Set]\nA=3\r\nA=2\n"},
-        WriteCase{"new key after the last key line", "[Set]\nA=1\n\n; note\n[Music]\nm=1\n",
-                  "Set", "B", "x", "[Set]\nA=1\nB=x\r\n\n; note\n[Music]\nm=1\n"},
-        WriteCase{"new key in a section without keys", "[Set]\n; nothing\n[Music]\n", "Set",
-                  "B", "x", "[Set]\nB=x\r\n; nothing\n[Music]\n"},
+        WriteCase{"new key after the last key line", "[Set]\nA=1\n\n; note\n[Music]\nm=1\n", "Set",
+                  "B", "x", "[Set]\nA=1\nB=x\r\n\n; note\n[Music]\nm=1\n"},
+        WriteCase{"new key in a section without keys", "[Set]\n; nothing\n[Music]\n", "Set", "B",
+                  "x", "[Set]\nB=x\r\n; nothing\n[Music]\n"},
         WriteCase{"header without final newline", "[Set]", "Set", "B", "x", "[Set]\r\nB=x\r\n"},
         WriteCase{"key without final newline", "[Set]\nA=1", "Set", "B", "x",
                   "[Set]\nA=1\r\nB=x\r\n"},
@@ -53,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"new section after unterminated line", "[Set]\nA=1", "Caption", "X", "10",
                   "[Set]\nA=1\r\n[Caption]\r\nX=10\r\n"},
         WriteCase{"empty file", "", "Set", "A", "1", "[Set]\r\nA=1\r\n"},
-        WriteCase{"second duplicate section untouched", "[Set]\nA=1\n[set]\nB=2\n", "Set", "B",
-                  "3", "[Set]\nA=1\nB=3\r\n[set]\nB=2\n"},
+        WriteCase{"second duplicate section untouched", "[Set]\nA=1\n[set]\nB=2\n", "Set", "B", "3",
+                  "[Set]\nA=1\nB=3\r\n[set]\nB=2\n"},
         WriteCase{"odd line endings elsewhere survive", "[Set]\r\r\nA=1\n\r\n[x]\rjunk\n", "Set",
                   "A", "2", "[Set]\r\r\nA=2\r\n\r\n[x]\rjunk\n"},
         WriteCase{"blanks at the ends are quoted", "[Set]\nA=1\n", "Set", "A", " x ",
@@ -72,12 +71,12 @@ TEST(IniFile, RefusesWhatTheFormatCannotHold) {
         const char* key;
         const char* value;
     } refused[] = {
-        {"Set", "A", "two\nlines"}, {"Set", "A", "cr\r"},     {"Set", "", "x"},
-        {"Set", "a=b", "x"},        {"Set", "[Evil]", "x"},   {"Set", ";x", "x"},
-        {"Set", " A", "x"},         {"Se]t", "A", "x"},       {"Set\n", "A", "x"},
-        {"", "A", "x"},
+        {"Set", "A", "two\nlines"}, {"Set", "A", "cr\r"}, {"Set", "", "x"},   {"Set", "a=b", "x"},
+        {"Set", "[Evil]", "x"},     {"Set", ";x", "x"},   {"Set", " A", "x"}, {"Se]t", "A", "x"},
+        {"Set\n", "A", "x"},        {"", "A", "x"},
     };
-    for (const auto& r : refused) EXPECT_FALSE(file.WriteString(r.section, r.key, r.value)) << r.key;
+    for (const auto& r : refused)
+        EXPECT_FALSE(file.WriteString(r.section, r.key, r.value)) << r.key;
     EXPECT_EQ(file.Content(), before);
 }
 
@@ -127,7 +126,7 @@ TEST(IniFile, Utf16FilesAreWrittenBackInTheirEncoding) {
     EXPECT_EQ(IniFile(path).ReadString("S", "B", ""), "\xC3\xA9");
     EXPECT_EQ(IniFile(path).ReadString("S", "A", ""), "\xC3\xA9");
 
-    file.WriteString("S", "C", "\xE9");  // a Windows-1252 byte has no UTF-16 form
+    file.WriteString("S", "C", "\xE9"); // a Windows-1252 byte has no UTF-16 form
     std::string error;
     EXPECT_FALSE(file.UpdateFile(&error));
     EXPECT_NE(error.find("UTF"), std::string::npos) << error;

@@ -1,9 +1,10 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "settings/IntegerText.h"
 
 #include "settings/EffectSet.h"
-#include "settings/IntegerText.h"
 #include "settings/Settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -23,7 +24,7 @@ TEST(ParseInteger, KindsOfIntegerText) {
         {"12 ", std::nullopt},
         {"0x10", 16},
         {"0X1f", 31},
-        {"0x", std::nullopt},        // two characters: not hexadecimal, not decimal
+        {"0x", std::nullopt}, // two characters: not hexadecimal, not decimal
         {"0xg", std::nullopt},
         {"0xFFFFFFFF", -1},
         {"0x100000000", std::nullopt},
@@ -48,15 +49,9 @@ TEST(ParseEffectList, ItemsEndWithACommaAndOnly0To151Count) {
         const char* text;
         std::vector<int> members;
     } cases[] = {
-        {"1,2,3", {1, 2}},
-        {"5,6,7", {5, 6}},
-        {"", {}},
-        {"42", {}},
-        {"200,0,", {0}},
-        {"151,152,-1,", {151}},
-        {" 7, 8 ,x,,9,", {7, 9}},  // leading blanks only
-        {"3,3,3,", {3}},
-        {"$10,", {16}},
+        {"1,2,3", {1, 2}},      {"5,6,7", {5, 6}},        {"", {}}, {"42", {}}, {"200,0,", {0}},
+        {"151,152,-1,", {151}}, {" 7, 8 ,x,,9,", {7, 9}}, // leading blanks only
+        {"3,3,3,", {3}},        {"$10,", {16}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseEffectList(c.text).Members(), c.members) << '"' << c.text << '"';
@@ -65,8 +60,8 @@ TEST(ParseEffectList, ItemsEndWithACommaAndOnly0To151Count) {
 TEST(ParseEffectList, TheDefaultListEnables105Effects) {
     const auto set = ParseEffectList(kDefaultUseEffects);
     EXPECT_EQ(set.Count(), 105);
-    for (int absent : {0, 1, 2, 3, 4, 9, 10, 13, 18, 21, 26, 27, 30, 35, 42, 47, 52, 56, 119,
-                       122, 136, 141, 145, 150, 151})
+    for (int absent : {0,  1,  2,  3,  4,  9,   10,  13,  18,  21,  26,  27, 30,
+                       35, 42, 47, 52, 56, 119, 122, 136, 141, 145, 150, 151})
         EXPECT_FALSE(set.Contains(absent)) << absent;
     for (int present : {5, 59, 144, 128, 22}) EXPECT_TRUE(set.Contains(present)) << present;
 }

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "SaverFixture.h"
 #include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -16,7 +16,7 @@ TEST_F(OpenSettingsFileTest, TheSettingsFileIsNamedAfterTheExecutable) {
         {"Image Saver.scr", "Image Saver"},
         {"a.b.scr", "a.b"},
         {"x.scr.old.scr", "x"},
-        {"IMAGES~1.SCR", "IMAGES~1"},  // the display name of a name is the name itself here
+        {"IMAGES~1.SCR", "IMAGES~1"}, // the display name of a name is the name itself here
         {"demo", "demo"},
     };
     for (const auto& c : cases) {

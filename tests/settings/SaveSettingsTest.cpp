@@ -1,36 +1,34 @@
+#include "SaverFixture.h"
+#include "settings/SettingsTable.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
-
-#include "SaverFixture.h"
-#include "settings/SettingsTable.h"
 
 namespace imagesaver {
 namespace {
 
 using testing::ReadBytes;
 
-const std::string kAuthored =
-    "; made by the builder\r\n"
-    "[Set]\r\n"
-    "ImageSize=1\r\n"
-    "useeffects=1,2,\r\n"
-    "Author=Jo\r\n"
-    "Back_Image_Filename=sky.jpg\r\n"
-    "\r\n"
-    "[Pictures]\r\n"
-    "C:\\pics\\a.jpg=1\r\n"
-    "  odd line without equals\n"
-    "b.jpg = 0\r\n"
-    "[Music]\n"
-    "song.mp3=1\n"
-    "[Flash]\r\n"
-    "x.swf=1\r\n"
-    "[Video]\r\n"
-    "[Web]\r\n"
-    "http://example.org/=1\r\n";
+const std::string kAuthored = "; made by the builder\r\n"
+                              "[Set]\r\n"
+                              "ImageSize=1\r\n"
+                              "useeffects=1,2,\r\n"
+                              "Author=Jo\r\n"
+                              "Back_Image_Filename=sky.jpg\r\n"
+                              "\r\n"
+                              "[Pictures]\r\n"
+                              "C:\\pics\\a.jpg=1\r\n"
+                              "  odd line without equals\n"
+                              "b.jpg = 0\r\n"
+                              "[Music]\n"
+                              "song.mp3=1\n"
+                              "[Flash]\r\n"
+                              "x.swf=1\r\n"
+                              "[Video]\r\n"
+                              "[Web]\r\n"
+                              "http://example.org/=1\r\n";
 
 std::string SectionBytes(const std::string& text, const std::string& header) {
     const auto start = text.find(header);
@@ -52,7 +50,8 @@ TEST_F(SaveSettingsTest, WritesAll81KeysAndLeavesEverythingElse) {
         EXPECT_EQ(SectionBytes(saved, media), SectionBytes(kAuthored, media)) << media;
     EXPECT_NE(saved.find("useeffects=1,2,\r\nAuthor=Jo\r\n"), std::string::npos)
         << "keys that are never written keep their lines";
-    EXPECT_NE(saved.find(std::string("Back_Image_Filename=") + installFolder_ + "sky.jpg\r\n"), std::string::npos)
+    EXPECT_NE(saved.find(std::string("Back_Image_Filename=") + installFolder_ + "sky.jpg\r\n"),
+              std::string::npos)
         << "the adjusted path is what gets written";
 
     const IniFile reread(SettingsPath());

@@ -3,13 +3,12 @@
 // A saver in a temporary folder: its executable path, its settings file, and a registry
 // stand-in that points the installation folder into the same temporary tree.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-
 #include "TempFolder.h"
 #include "settings/SettingsStore.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace imagesaver::testing {
 
@@ -25,8 +24,10 @@ protected:
         SetRegistry("[Software\\Orlenco\\TavelPro]\n@=" + temp_ / "install" + "\n");
     }
     void TearDown() override {
-        if (hadConfig_) ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (hadConfig_)
+            ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         Settings = TSettings{};
         SettingsFile = IniFile{};
     }

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "settings/SettingsStore.h"
 #include "settings/SettingsTable.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace imagesaver {
 namespace {
@@ -18,7 +17,7 @@ TEST(SettingsDump, JsonUsesTheFieldNamesAndProperTypes) {
     TSettings s;
     s.UseEffects = ParseEffectList("9,3,151,");
     s.PictureList = {"/p/a.jpg", "/p/b\"q\".jpg"};
-    s.ScrName = "caf\xE9\t\x01";  // Windows-1252 é, a tab and a control byte
+    s.ScrName = "caf\xE9\t\x01"; // Windows-1252 é, a tab and a control byte
     s.ImageSize = 2;
     s.BackgroundColor = -1;
     const auto json = Dump(s, true);
@@ -27,7 +26,8 @@ TEST(SettingsDump, JsonUsesTheFieldNamesAndProperTypes) {
     EXPECT_NE(json.find("\"BackgroundColor\": -1,"), std::string::npos);
     EXPECT_NE(json.find("\"PlayMusic\": true,"), std::string::npos);
     EXPECT_NE(json.find("\"UseEffects\": [3, 9, 151],"), std::string::npos);
-    EXPECT_NE(json.find("\"PictureList\": [\"/p/a.jpg\", \"/p/b\\\"q\\\".jpg\"],"), std::string::npos);
+    EXPECT_NE(json.find("\"PictureList\": [\"/p/a.jpg\", \"/p/b\\\"q\\\".jpg\"],"),
+              std::string::npos);
     EXPECT_NE(json.find("\"MusicList\": [],"), std::string::npos);
     EXPECT_NE(json.find("\"ScrName\": \"caf\xC3\xA9\\t\\u0001\","), std::string::npos);
     EXPECT_NE(json.find("\"InstallFolder\": \"\"\n}"), std::string::npos);
