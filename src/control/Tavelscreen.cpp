@@ -159,23 +159,33 @@ void TCustomTavelscreen::InvalidatePictureRect(const TRect& r) {
 void TCustomTavelscreen::Paint() {
     const TRect client = ClientRect();
     const Pixel color = ColorToPixel(FColor);
-    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) FBuffer.Reset(FWidth, FHeight, color);
-
-    // Where the frame buffer lands unscaled it covers every pixel under it (frame buffers are
-    // opaque), so the fill and the background are needed only around it.
-    TRect covered{};
-    if (!FScreen.Empty() && !FStretch) covered = IntersectRect(FPictureRect, client);
-    else if (!FScreen.Empty() && !FStretchFine) covered = client;
+    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
+        FBuffer.Reset(FWidth, FHeight, color);
+        FBufferComplete = false;
+    }
     const bool background = !FBgPicture.Empty() && FBgMode != bmNone;
-    if (background || IsRectEmpty(covered)) {
-        FillRect(FBuffer, client, color);
-    } else { // up to four bands around the covered rectangle
-        FillRect(FBuffer, {0, 0, FWidth, covered.Top}, color);
-        FillRect(FBuffer, {0, covered.Bottom, FWidth, FHeight}, color);
-        FillRect(FBuffer, {0, covered.Top, covered.Left, covered.Bottom}, color);
-        FillRect(FBuffer, {covered.Right, covered.Top, FWidth, covered.Bottom}, color);
+
+    // The common case (the slideshow's): the frame buffer unscaled over the plain colour. Only
+    // the area being painted is composed, and the colour only around the frame buffer, which is
+    // opaque and covers every pixel under it.
+    if (!background && !FStretch) {
+        const TRect area = FPaintClip && FBufferComplete ? IntersectRect(*FPaintClip, client) : client;
+        const TRect covered = FScreen.Empty() ? TRect{} : IntersectRect(FPictureRect, area);
+        if (IsRectEmpty(covered)) {
+            FillRect(FBuffer, area, color);
+        } else {
+            FillRect(FBuffer, {area.Left, area.Top, area.Right, covered.Top}, color);
+            FillRect(FBuffer, {area.Left, covered.Bottom, area.Right, area.Bottom}, color);
+            FillRect(FBuffer, {area.Left, covered.Top, covered.Left, covered.Bottom}, color);
+            FillRect(FBuffer, {covered.Right, covered.Top, area.Right, covered.Bottom}, color);
+            CopyRect(FBuffer, covered.Left, covered.Top, FScreen,
+                     OffsetRect(covered, -FPictureRect.Left, -FPictureRect.Top));
+        }
+        if (area == client) FBufferComplete = true;
+        return;
     }
 
+    FillRect(FBuffer, client, color);
     if (background) {
         switch (FBgMode) {
         case bmTiled: TileGraphic(FBuffer, client, FBgPicture); break;
@@ -187,21 +197,25 @@ void TCustomTavelscreen::Paint() {
         case bmNone: break;
         }
     }
-
     if (!FScreen.Empty()) {
         if (!FStretch) DrawBitmap(FBuffer, FPictureRect.Left, FPictureRect.Top, FScreen);
         else if (FStretchFine) StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds());
         else StretchRect(FBuffer, client, FScreen, FScreen.Bounds());
     }
+    FBufferComplete = true;
 }
 
-bool TCustomTavelscreen::HandlePaint() {
+bool TCustomTavelscreen::HandlePaint(const TRect* clip) {
     if (FPainting || !FHost.IsUiThread()) return false;
     FPainting = true;
+    FPaintClip = clip;
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{FPainting};
+        TCustomTavelscreen& c;
+        ~Reset() {
+            c.FPainting = false;
+            c.FPaintClip = nullptr;
+        }
+    } reset{*this};
     Paint();
     return true;
 }

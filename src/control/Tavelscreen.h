@@ -77,8 +77,10 @@ public:
     // Erase-background: handled, nothing erased.
     bool EraseBackground() { return true; }
     // Paint: composes FBuffer. Returns false when the request is ignored (while painting, or on
-    // another thread than the UI thread); FBuffer then keeps the last composed image.
-    bool HandlePaint();
+    // another thread than the UI thread); FBuffer then keeps the last composed image. With a
+    // clip (client coordinates), only the part that will reach the screen needs composing:
+    // FBuffer outside it keeps what was painted there before, which is what the screen shows.
+    bool HandlePaint(const TRect* clip = nullptr);
     // The host resized or moved the control.
     void SetBounds(int left, int top, int width, int height);
     void MouseEnter();
@@ -220,6 +222,8 @@ private:
     std::unique_ptr<Bitmap> FOldImage;
     std::unique_ptr<Bitmap> FNewImage;
     Bitmap FBuffer;
+    const TRect* FPaintClip = nullptr; // set while a clipped paint runs
+    bool FBufferComplete = false;      // FBuffer was composed whole at its present size
     TRect FPictureRect;
     std::uint8_t FProgress = 0;
     bool FBusy = false;

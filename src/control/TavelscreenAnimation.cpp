@@ -34,9 +34,9 @@ void TCustomTavelscreen::PrepareBuffers() {
     CalcPictureRect();
 
     // The outgoing image is what the user saw where the new picture will be. A back buffer that
-    // was never painted at this size (a hidden control, a renderer without a window) is
+    // was never painted whole at this size (a hidden control, a renderer without a window) is
     // composed first, so that the snapshot is the image the control would show.
-    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
+    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight || !FBufferComplete) {
         FPainting = true;
         struct Reset {
             bool& flag;

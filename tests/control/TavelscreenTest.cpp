@@ -267,3 +267,26 @@ TEST(Tavelscreen, MouseEnterAndLeaveFireTheirEvents) {
 
 } // namespace
 } // namespace imagesaver::test
+
+namespace imagesaver::test {
+namespace {
+
+TEST(Tavelscreen, AClippedPaintComposesOnlyWhatReachesTheScreen) {
+    ControlRig rig(false, 8, 6);
+    rig.Show(Solid(8, 6, kRed));
+    const TRect clip{2, 1, 5, 4};
+    rig.ctl->HandlePaint(&clip); // the first paint at a size composes everything
+    EXPECT_EQ(rig.ctl->Buffer(), Solid(8, 6, kRed));
+    rig.host.OnPaint = nullptr;
+    rig.ShowManually(Solid(8, 6, kBlue)); // the frame buffer is blue now, the back buffer red
+    rig.ctl->HandlePaint(&clip);
+    const Bitmap& b = rig.ctl->Buffer();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 4;
+            EXPECT_EQ(b.At(x, y), inside ? kBlue : kRed) << x << "," << y;
+        }
+}
+
+} // namespace
+} // namespace imagesaver::test

@@ -95,10 +95,11 @@ void TTavelscreenWidget::SyncOpacity() {
 void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     pending_ -= event->region();
     SyncOpacity();
-    control_.HandlePaint(); // an ignored request still shows the last composed image
+    const QRect area = event->rect();
+    const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    control_.HandlePaint(&clip); // an ignored request still shows the last composed image
     const Bitmap& buffer = control_.Buffer();
     if (buffer.Empty()) return;
-    const QRect area = event->rect();
     QPainter painter(this);
     if (control_.Transparent) {
         if (keyed_.size() != QSize(buffer.Width(), buffer.Height()))
