@@ -204,6 +204,44 @@ TEST(ReducedJpegDecodeTest, PreparesLikeAFullDecode) {
         EXPECT_TRUE(Near(reduced.At(x, y), whole.At(x, y), 12)) << x << "," << y;
 }
 
+// A turned photo is decoded at a reduced scale too, turned, then fitted: same size as in full.
+TEST(ReducedJpegDecodeTest, TurnedPhotoFitsLikeAFullDecode) {
+    test::TempFolder dir;
+    const std::string file = dir.Write("turned.jpg", test::MakeJpeg(test::Quadrants(1200, 800), 90, 6));
+    PicturePreparation prep;
+    PictureControl control;
+    control.Width = 320;
+    control.Height = 200;
+    Bitmap reduced, whole;
+    const PictureSize full = LoadPictureFile(reduced, file, LoadOptionsFor(prep, control));
+    EXPECT_EQ(full, (PictureSize{800, 1200}));
+    EXPECT_LT(reduced.Height(), 1200);
+    LoadPictureFile(whole, file, {});
+    PicturePreparation prepA, prepB;
+    ASSERT_TRUE(PreparePicture(reduced, prepA, control, full));
+    ASSERT_TRUE(PreparePicture(whole, prepB, control, {}));
+    EXPECT_EQ(reduced.Width(), 133); // Trunc(800 / 6)
+    EXPECT_EQ(reduced.Height(), 200);
+    ASSERT_EQ(whole.Width(), reduced.Width());
+    ASSERT_EQ(whole.Height(), reduced.Height());
+    EXPECT_TRUE(Near(reduced.At(10, 10), 0xff0000ffu)); // blue quadrant turned to the top-left
+    EXPECT_TRUE(Near(reduced.At(10, 10), whole.At(10, 10), 12));
+}
+
+TEST(JpegColourTest, AdobeCmykBecomesRgb) {
+    // Four columns: cyan, magenta, yellow, black.
+    std::vector<std::uint8_t> cmyk;
+    const std::uint8_t inks[4][4] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            for (int k = 0; k < 4; ++k) cmyk.push_back(inks[x / 8][k]);
+    const DecodedPicture p = DecodePictureData(test::MakeCmykJpeg(32, 16, cmyk), ".JPG", {});
+    EXPECT_TRUE(Near(p.Image.At(3, 8), 0xff00ffffu));
+    EXPECT_TRUE(Near(p.Image.At(11, 8), 0xffff00ffu));
+    EXPECT_TRUE(Near(p.Image.At(19, 8), 0xffffff00u));
+    EXPECT_TRUE(Near(p.Image.At(27, 8), 0xff000000u));
+}
+
 TEST(ReducedJpegDecodeTest, ScaleIsTheSmallestThatCovers) {
     EXPECT_EQ(JpegScaleFor(6000, 4000, 1620, 1080), 3);
 }

@@ -16,6 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A JPEG of the picture at the given quality; orientation 0 writes no EXIF block.
 Bytes MakeJpeg(const Bitmap& picture, int quality = 95, int orientation = 0, bool progressive = false);
+// A CMYK JPEG with an Adobe marker, the channels stored inverted as Adobe applications do;
+// cmyk holds width × height × 4 bytes of plain (not inverted) C, M, Y, K.
+Bytes MakeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& cmyk);
 // An APP1 payload ("Exif\0\0" + TIFF) holding only the orientation tag.
 Bytes ExifBlock(int orientation, bool bigEndian = false);
 
