@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "effects/Effect.h"
@@ -29,12 +28,23 @@ constexpr int kMargin = 6;
 constexpr int kLabelLines = 3;
 constexpr int kMaxTileSide = 1024;
 
+// "WIDTHxHEIGHT", each side 1 to 5 digits.
 QSize ParseTile(const std::string& text) {
-    static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
-    std::smatch m;
-    if (!std::regex_match(text, m, pattern))
-        throw ToolError("--tile must be WIDTHxHEIGHT, for example 160x120, not '" + text + "'");
-    const int w = std::stoi(m[1].str()), h = std::stoi(m[2].str());
+    const auto bad = [&] {
+        return ToolError("--tile must be WIDTHxHEIGHT, for example 160x120, not '" + text + "'");
+    };
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) throw bad();
+    int sides[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        if (parts[i].empty() || parts[i].size() > 5) throw bad();
+        for (char c : parts[i]) {
+            if (c < '0' || c > '9') throw bad();
+            sides[i] = sides[i] * 10 + (c - '0');
+        }
+    }
+    const int w = sides[0], h = sides[1];
     if (w < 16 || h < 16 || w > kMaxTileSide || h > kMaxTileSide)
         throw ToolError("--tile sides must lie between 16 and " + std::to_string(kMaxTileSide));
     return {w, h};
