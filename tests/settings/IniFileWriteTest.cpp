@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "platform/Limits.h"
 #include "settings/IniFile.h"
 
 #include <filesystem>
@@ -150,6 +151,22 @@ TEST(IniFile, UpdateFileFailuresLeaveTheFileAsItWas) {
     EXPECT_TRUE(std::filesystem::is_directory(temp / "dir.002"));
 
     EXPECT_FALSE(IniFile().UpdateFile(&error));
+}
+
+TEST(IniFile, AFileCutAtTheSizeLimitIsNeverReplaced) {
+    // Writing back what was read would drop everything past the limit.
+    TempFolder temp;
+    std::string text = "[Set]\nA=1\n[Pictures]\n";
+    text.append(static_cast<std::size_t>(kMaxSettingsFileBytes), ';');
+    text.append("\nlast.jpg=1\n");
+    const auto path = temp.Write("big.002", text);
+    IniFile file(path);
+    EXPECT_EQ(file.ReadString("Set", "A", ""), "1");
+    file.WriteInteger("Set", "A", 2);
+    std::string error;
+    EXPECT_FALSE(file.UpdateFile(&error));
+    EXPECT_NE(error.find("size limit"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(path), text.size());
 }
 
 TEST(IniFile, ANamedPipeNeitherHangsNorIsReplaced) {
