@@ -17,8 +17,10 @@ inline constexpr int kMaxProfileValue = 2'047;
 // Settings files larger than this are read as far as this size.
 inline constexpr std::int64_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
 
-// Shapes scan-converted into regions are cut to [-kMaxRegionCoord, kMaxRegionCoord] on both axes,
-// far beyond any bitmap, so huge coordinates neither overflow nor cost unbounded rows.
-inline constexpr int kMaxRegionCoord = 1 << 20;
+// Shapes scan-converted into regions are cut to [-kMaxRegionCoord, kMaxRegionCoord] on both axes:
+// beyond three times the longest bitmap side (the farthest the shaped styles reach), so huge
+// coordinates neither overflow nor cost more than about half a million rows.
+inline constexpr int kMaxRegionCoord = 1 << 18;
+static_assert(kMaxRegionCoord > 3 * kMaxBitmapSide);
 
 } // namespace imagesaver

@@ -173,9 +173,17 @@ std::vector<TRect> ScanPolygon(std::span<const TPoint> points) {
             crossings.push_back({e.B, e.Dir});
             e.Advance();
         }
-        // Ties need no order: no pixel centre lies between two crossings of equal B.
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& l, const Crossing& r) { return l.X < r.X || (l.X == r.X && l.Dir < r.Dir); });
+        // Ties need no order: no pixel centre lies between two crossings of equal B. Rows hold a
+        // handful of crossings, and the order barely changes from row to row, so an insertion
+        // sort beats a general one until there are many.
+        const auto precedes = [](const Crossing& l, const Crossing& r) { return l.X < r.X || (l.X == r.X && l.Dir < r.Dir); };
+        if (crossings.size() <= 32) {
+            for (std::size_t i = 1; i < crossings.size(); ++i)
+                for (std::size_t j = i; j > 0 && precedes(crossings[j], crossings[j - 1]); --j)
+                    std::swap(crossings[j], crossings[j - 1]);
+        } else {
+            std::sort(crossings.begin(), crossings.end(), precedes);
+        }
         spans.clear();
         int winding = 0;
         i64 start = 0;

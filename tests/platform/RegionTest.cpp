@@ -76,15 +76,17 @@ bool InRoundRect(const TRect& r, int ew, int eh, int x, int y) {
 // Non-zero winding at the centre of pixel (x, y), edge by edge; a centre exactly on an edge is
 // counted as lying to its right.
 bool InPolygon(const std::vector<TPoint>& p, int x, int y) {
-    const std::int64_t px = 2 * x + 1, py = 2 * y + 1;
+    __extension__ using i128 = __int128;
+    const std::int64_t px = 2 * static_cast<std::int64_t>(x) + 1, py = 2 * static_cast<std::int64_t>(y) + 1;
     int winding = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const TPoint a = p[i], b = p[(i + 1) % p.size()];
-        const std::int64_t ay = 2 * a.Y, by = 2 * b.Y;
+        const std::int64_t ay = 2 * static_cast<std::int64_t>(a.Y), by = 2 * static_cast<std::int64_t>(b.Y);
         if (!((ay < py && py < by) || (by < py && py < ay))) continue;
         // The crossing lies at or left of the centre when (ax − px)·(by − ay) + (py − ay)·(bx − ax)
         // has the sign of (by − ay) or is zero.
-        const std::int64_t num = (2 * a.X - px) * (by - ay) + (py - ay) * (2 * b.X - 2 * a.X);
+        const i128 num = static_cast<i128>(2 * static_cast<std::int64_t>(a.X) - px) * (by - ay) +
+                         static_cast<i128>(py - ay) * (2 * static_cast<std::int64_t>(b.X) - 2 * static_cast<std::int64_t>(a.X));
         const bool leftOrOn = (by > ay) ? num <= 0 : num >= 0;
         if (leftOrOn) winding += (by > ay) ? 1 : -1;
     }
@@ -336,6 +338,25 @@ TEST(Region, RandomPolygonsMatchTheWindingModel) {
         ASSERT_TRUE(r.SelfCheck()) << "round " << round;
         ASSERT_EQ(PixelsOfRects(r), ModelOf([&](int x, int y) { return InPolygon(points, x, y); }))
             << "round " << round;
+    }
+}
+
+TEST(Region, PolygonsReachingFarAwayMatchTheModelNearTheOrigin) {
+    // Edges that start billions of pixels away must cross the rows near the origin exactly where
+    // exact arithmetic says.
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> far(-2'000'000'000, 2'000'000'000);
+    std::uniform_int_distribution<int> near(-6, 30);
+    std::uniform_int_distribution<int> rows(-400, 400);
+    for (int round = 0; round < 80; ++round) {
+        // Far away sideways keeps the rows few; every eighth polygon also reaches far up and
+        // down, so its edges start rows beyond the coordinate limit.
+        const auto farY = [&] { return round % 8 == 0 ? far(rng) : rows(rng); };
+        std::vector<TPoint> points{{near(rng), near(rng)}, {far(rng), farY()}, {far(rng), farY()}};
+        if (round % 2 == 0) points.push_back({near(rng), near(rng)});
+        const Region r = Region::FromPolygon(points);
+        ASSERT_TRUE(r.SelfCheck()) << "round " << round;
+        ASSERT_EQ(PixelsOf(r), ModelOf([&](int x, int y) { return InPolygon(points, x, y); })) << "round " << round;
     }
 }
 
