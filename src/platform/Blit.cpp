@@ -19,12 +19,18 @@
 //    in its traversal direction) takes source pixel k = floor((i + ½) · m / n) of the m source
 //    pixels (counted in theirs), i.e. the source is sampled at the destination pixel's centre.
 //    The division is exact integer arithmetic (128-bit seed, then 64-bit stepping).
-//  * A copy whose source is its destination reads the source as it was before the copy.
+//  * A copy whose source is its destination reads the source as it was before the copy
+//    (unscaled copies move rows in a safe order, stretched and tiled ones read a snapshot of
+//    the part they use); DrawThroughRegion of a bitmap onto itself changes nothing.
+//  * DrawThroughRegion changes exactly the pixels that lie in the region and in both bitmaps.
+//    TileBitmap anchors the tiles at the rectangle's top-left corner even where that corner
+//    lies outside the destination, so a clipped tiling shows the same pattern as an unclipped one.
 //
 // Hot paths: unscaled copies are one memcpy per row; stretched copies compute the source column
 // of every destination column once per call, then per row either memcpy the previous output row
 // (same source row), memcpy the source row (1:1 columns), or gather through the table.
-// DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans.
+// DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans;
+// a band of full rows of equally wide bitmaps is one block copy.
 
 #include "platform/Blit.h"
 
@@ -41,7 +47,7 @@ namespace {
 using i64 = std::int64_t;
 __extension__ using i128 = __int128;
 
-// A span of pixels inside both bitmaps, [X0, X1) on one row range.
+// A rectangle in 64-bit coordinates, so that offsets and clipping never overflow.
 struct Box {
     i64 Left, Top, Right, Bottom;
     bool Empty() const { return Right <= Left || Bottom <= Top; }
