@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -35,39 +37,76 @@ Bitmap Gradient(int w, int h, int seed) {
     return b;
 }
 
-// One frame's memcpy, measured once per size (best of several, so cache-warm like the steps).
+// One frame's memcpy, measured once per size: the median of several, so that the ratio is not
+// flattered by one lucky run on a busy machine.
 double MemcpyNs(int w, int h) {
     static std::map<long, double> cache;
     const long key = static_cast<long>(w) * 100000 + h;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     std::vector<char> a(bytes, 1), b(bytes, 2);
-    double best = 1e18;
-    for (int i = 0; i < 20; ++i) {
+    std::vector<double> runs;
+    for (int i = 0; i < 31; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         std::memcpy(b.data(), a.data(), bytes);
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        runs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
     }
-    return cache[key] = best;
+    std::nth_element(runs.begin(), runs.begin() + 15, runs.end());
+    return cache[key] = runs[15];
 }
 
-// Adds x_memcpy = mean time per iteration / one frame's memcpy.
+double ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Adds x_memcpy = mean time per iteration / one frame's memcpy, in wall time, and
+// x_memcpy_cpu, the same in this thread's processor time, which other engineers' builds on the
+// same machine disturb far less. (Everything a step does runs on this thread.)
 class Ratio {
 public:
-    Ratio(benchmark::State& state, int w, int h) : state_(state), memcpy_(MemcpyNs(w, h)) {}
-    void Start() { t0_ = std::chrono::steady_clock::now(); }
-    void Stop() { total_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0_).count(); }
+    Ratio(benchmark::State& state, int w, int h)
+        : state_(state), memcpy_(MemcpyNs(w, h)), memcpyCpu_(MemcpyCpuNs(w, h)) {}
+    void Start() {
+        t0_ = std::chrono::steady_clock::now();
+        cpu0_ = ThreadCpuNs();
+    }
+    void Stop() {
+        total_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0_).count();
+        cpu_ += ThreadCpuNs() - cpu0_;
+    }
     ~Ratio() {
-        if (state_.iterations() > 0)
-            state_.counters["x_memcpy"] = total_ / static_cast<double>(state_.iterations()) / memcpy_;
+        if (state_.iterations() == 0) return;
+        const auto n = static_cast<double>(state_.iterations());
+        state_.counters["x_memcpy"] = total_ / n / memcpy_;
+        state_.counters["x_memcpy_cpu"] = cpu_ / n / memcpyCpu_;
     }
 
 private:
+    static double MemcpyCpuNs(int w, int h) {
+        const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+        std::vector<char> a(bytes, 1), b(bytes, 2);
+        std::vector<double> runs;
+        for (int i = 0; i < 31; ++i) {
+            const double t0 = ThreadCpuNs();
+            std::memcpy(b.data(), a.data(), bytes);
+            benchmark::DoNotOptimize(b.data());
+            benchmark::ClobberMemory();
+            runs.push_back(ThreadCpuNs() - t0);
+        }
+        std::nth_element(runs.begin(), runs.begin() + 15, runs.end());
+        return runs[15];
+    }
+
     benchmark::State& state_;
     double memcpy_;
+    double memcpyCpu_;
     double total_ = 0;
+    double cpu_ = 0;
+    double cpu0_ = 0;
     std::chrono::steady_clock::time_point t0_;
 };
 
