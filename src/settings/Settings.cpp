@@ -8,15 +8,7 @@ const char* const kDefaultUseEffects =
     "95,98,99,16,17,33,34,123,124,125,126,60,61,71,72,63,62,73,74,75,64,11,12,28,29,53,54,55,57,"
     "24,25,45,44,46,43,117,118,127,129,128,133,132,131,130,135,134,142,143,144,";
 
-namespace {
-TSettings DefaultSettings() {
-    TSettings settings;
-    settings.UseEffects = ParseEffectList(kDefaultUseEffects);
-    return settings;
-}
-} // namespace
-
-TSettings Settings = DefaultSettings();
+TSettings Settings;
 bool UseMediaPlayerForMp3 = false;
 
 } // namespace imagesaver

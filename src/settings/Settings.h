@@ -14,6 +14,9 @@ namespace imagesaver {
 
 using TMediaList = std::vector<std::string>;
 
+// The default of "useeffects": 105 numbers, each followed by a comma.
+extern const char* const kDefaultUseEffects;
+
 struct TSettings {
     TMediaList PictureList;
     std::uint8_t ImageSize = 0;
@@ -28,7 +31,7 @@ struct TSettings {
     bool LoopMusic = true;
     std::string MusicPath;
     int EffectSpeed2 = 3;
-    TEffectSet UseEffects;
+    TEffectSet UseEffects = ParseEffectList(kDefaultUseEffects);
     bool ForceHide = false;
     std::uint8_t Position = 0;
     int X = 10;
@@ -115,9 +118,6 @@ struct TSettings {
     std::string ExeFolder;
     std::string InstallFolder;
 };
-
-// The default of "useeffects": 105 numbers, each followed by a comma.
-extern const char* const kDefaultUseEffects;
 
 extern TSettings Settings;
 // Copied from "MediaPlayerMp3" by ReadSettings (and by the driver when it applies the

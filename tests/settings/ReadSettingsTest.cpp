@@ -2,6 +2,7 @@
 #include "settings/SettingsTable.h"
 
 #include <functional>
+#include <sstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,21 @@ TEST_F(ReadSettingsTest, AMissingFileGivesEveryDefault) {
     EXPECT_EQ(Settings.Back_Image_Filename, "");
     EXPECT_EQ(Settings.UseEffects, ParseEffectList(kDefaultUseEffects));
     EXPECT_EQ(Settings.UseEffects.Count(), 105);
+}
+
+TEST_F(ReadSettingsTest, TheRecordsDefaultsAreTheTablesDefaults) {
+    OpenSettingsFile(exeFolder_ + "Nothing.scr");
+    ReadSettings();
+    TSettings expected;
+    expected.SaverBaseName = Settings.SaverBaseName;
+    expected.ExeFolder = Settings.ExeFolder;
+    expected.InstallFolder = Settings.InstallFolder;
+    expected.TempPictureBase = Settings.TempPictureBase;
+    expected.Back_Image_Path = installFolder_ + "background/";
+    std::ostringstream read, declared;
+    DumpSettings(Settings, read, false);
+    DumpSettings(expected, declared, false);
+    EXPECT_EQ(read.str(), declared.str());
 }
 
 TEST_F(ReadSettingsTest, ValuesAndAdjustments) {
