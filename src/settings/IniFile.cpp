@@ -8,14 +8,15 @@
 // - A line without "=" is not a key: reads give the default and enumeration skips it. A line
 //   with an empty name ("=x") is not a key either. Keys before the first section belong to
 //   no section and are never seen.
-// - Of duplicate keys the first wins; of duplicate sections only the first is searched.
+// - Of duplicate keys the first wins (enumeration lists every one, so a media entry written
+//   twice plays twice); of duplicate sections only the first is searched.
 // - A value is cut to kMaxProfileValue characters.
 // - Lines end at LF; a CR before it (and any trailing CR) is part of the line break.
 // - A UTF-8 byte-order mark is skipped for reading (so it cannot hide the first section) and
 //   kept on writing. A UTF-16 file (marked by its byte-order mark) is read as UTF-8 text and
 //   written back in its own encoding.
 // - A file that cannot be read reads as empty; a file above kMaxSettingsFileBytes is read up to
-//   that size.
+//   that size. Neither is ever overwritten: writing back what was read would lose the rest.
 // Writing rules:
 // - An existing key keeps its line, its position, its indentation and its spelling; the line
 //   becomes name "=" value CRLF.

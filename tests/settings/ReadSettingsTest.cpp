@@ -17,7 +17,6 @@ TEST_F(ReadSettingsTest, AMissingFileGivesEveryDefault) {
     OpenSettingsFile(exeFolder_ + "Nothing.scr");
     Settings.ImageInterval = 99;
     ReadSettings();
-    TSettings expected;
     EXPECT_EQ(Settings.ImageInterval, 3);
     EXPECT_EQ(Settings.ImageSequence, 1);
     EXPECT_TRUE(Settings.PlayMusic);
