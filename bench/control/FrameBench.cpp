@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                                              Frame, size, style, progress)
                     ->Unit(benchmark::kMillisecond);
     }
-    for (int style : {65, 93, 100, 109, 117, 123, 125, 127})
+    for (int style : {65, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
             benchmark::RegisterBenchmark(("region/" + std::to_string(style) + "/4K/" +
                                           std::to_string(progress))

@@ -32,11 +32,16 @@ void AddBars(int a, int w, int h, int e, int kind, AddFn add) {
 } // namespace
 
 Region BarsRegion(int A, int B, int W, int H, int E, int Kh, int Kv) {
-    RegionBuilder builder;
-    AddBars(A, W, H, E, Kh, [&](const TRect& r) { builder.Add(r); });
+    // Rows and columns are built apart and united once: each alone is a handful of bands, while
+    // their union is a grid of many short bands, which one set operation produces directly.
+    RegionBuilder rows;
+    AddBars(A, W, H, E, Kh, [&](const TRect& r) { rows.Add(r); });
+    RegionBuilder columns;
     AddBars(B, H, W, E, Kv,
-            [&](const TRect& r) { builder.Add(TRect{r.Top, r.Left, r.Bottom, r.Right}); });
-    return builder.Build();
+            [&](const TRect& r) { columns.Add(TRect{r.Top, r.Left, r.Bottom, r.Right}); });
+    Region result = rows.Build();
+    if (columns.Count() > 0) result.Union(columns.Build());
+    return result;
 }
 
 } // namespace imagesaver

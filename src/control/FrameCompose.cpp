@@ -1,7 +1,12 @@
 #include "control/FrameCompose.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <pixman.h>
 #include <stdexcept>
 #include <vector>
 
@@ -19,7 +24,21 @@ void CopyPixels(Pixel* d, const Pixel* s, int n) {
 
 void SelectRow(Pixel* __restrict d, const Pixel* __restrict outside, const Pixel* __restrict inside,
                const Pixel* __restrict mask, int n) {
-    for (int x = 0; x < n; ++x) d[x] = (inside[x] & mask[x]) | (outside[x] & ~mask[x]);
+    int x = 0;
+#if defined(__SSE2__)
+    // Streaming stores: the frame is written once and read by the next paint, not by us; not
+    // reading its old lines in first saves a third of the memory traffic.
+    for (; x < n && (reinterpret_cast<std::uintptr_t>(d + x) & 15) != 0; ++x)
+        d[x] = (inside[x] & mask[x]) | (outside[x] & ~mask[x]);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + x));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inside + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(outside + x));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)));
+    }
+#endif
+    for (; x < n; ++x) d[x] = (inside[x] & mask[x]) | (outside[x] & ~mask[x]);
 }
 
 // In place: only the pixels under the mask change.
@@ -42,7 +61,13 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
     if (outside == &dest) outside = nullptr; // in place: the outside already holds its pixels
     const int w = dest.Width();
     const int h = dest.Height();
-    const std::vector<TRect> rects = region.Rects();
+    // The region's own bands, read in place: a region of jagged columns can hold a million
+    // rectangles, too many to copy out for one frame.
+    int count = 0;
+    const pixman_box32_t* rects =
+        region.Native() ? pixman_region32_rectangles(const_cast<pixman_region32*>(region.Native()), &count)
+                        : nullptr;
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
     std::vector<Span> spans;
     std::vector<Pixel> mask;
 
@@ -53,14 +78,14 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
         y = std::max(y, end);
     };
 
-    for (std::size_t k = 0; k < rects.size();) {
+    for (std::size_t k = 0; k < n;) {
         // A band: consecutive rectangles sharing their rows, sorted by x and disjoint.
-        const int top = rects[k].Top;
-        const int bottom = rects[k].Bottom;
+        const int top = rects[k].y1;
+        const int bottom = rects[k].y2;
         spans.clear();
-        for (; k < rects.size() && rects[k].Top == top && rects[k].Bottom == bottom; ++k) {
-            const int l = std::max(rects[k].Left, 0);
-            const int r = std::min(rects[k].Right, w);
+        for (; k < n && rects[k].y1 == top && rects[k].y2 == bottom; ++k) {
+            const int l = std::max(rects[k].x1, 0);
+            const int r = std::min(rects[k].x2, w);
             if (l < r) spans.push_back({l, r});
         }
         const int y0 = std::clamp(top, y, h);
@@ -92,6 +117,9 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
         }
     }
     copyOutsideRows(h);
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 void CopyAround(Bitmap& dest, const Bitmap& from, const TRect& hole) {
