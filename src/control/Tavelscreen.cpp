@@ -4,6 +4,7 @@
 #include "control/Tavelscreen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "control/AnimateWorker.h"
 #include "control/PictureGeometry.h"
@@ -76,9 +77,15 @@ void TCustomTavelscreen::AdjustSize() {
 }
 
 void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
-    Bitmap picture = FPicture;
+    // The loader leaves a picture it cannot replace as it was, so Picture can lend it its
+    // pixels instead of a copy.
+    Bitmap picture = std::exchange(FPicture, Bitmap());
     const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions};
-    imagesaver::LoadPicture(picture, fileName, Preparation, control);
+    try {
+        imagesaver::LoadPicture(picture, fileName, Preparation, control);
+    } catch (...) {
+        // Never reported: Picture keeps whatever the failing step left in it.
+    }
     SetPicture(std::move(picture));
 }
 

@@ -290,3 +290,20 @@ TEST(Tavelscreen, AClippedPaintComposesOnlyWhatReachesTheScreen) {
 
 } // namespace
 } // namespace imagesaver::test
+
+namespace imagesaver::test {
+namespace {
+
+TEST(Tavelscreen, LoadPictureNeverFailsAndKeepsAPictureItCannotReplace) {
+    ControlRig rig;
+    const Bitmap red = Solid(8, 6, kRed);
+    rig.ctl->SetPicture(&red);
+    rig.ctl->LoadPicture("/nonexistent/picture.jpg");
+    EXPECT_EQ(rig.ctl->Picture(), red);
+    Bitmap target = red;
+    EXPECT_THROW(rig.ctl->LoadPictureFile(target, "/nonexistent/picture.jpg"), PictureError);
+    EXPECT_EQ(target, red);
+}
+
+} // namespace
+} // namespace imagesaver::test
