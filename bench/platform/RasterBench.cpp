@@ -1,6 +1,6 @@
 // Raster layer speed at full HD and 4K, each figure also given as a multiple of one full-frame
 // memcpy measured in the same process ("x_memcpy"), since the frame engine's budget is counted
-// in frame copies.
+// in frame copies. bench/platform/raster_table.py runs it and prints medians and ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,8 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Median CPU time of one full-frame memcpy between two distinct frames, once per size.
+// Mean CPU time of one full-frame memcpy between two distinct frames over a fifth of a second,
+// measured like the benchmarks themselves, once per size.
 double MemcpySeconds(int w, int h) {
     static std::map<std::pair<int, int>, double> cache;
     const auto key = std::make_pair(w, h);
@@ -46,15 +47,17 @@ double MemcpySeconds(int w, int h) {
     const Bitmap src = Picture(w, h, 1);
     Bitmap dest(w, h);
     const std::size_t bytes = static_cast<std::size_t>(w) * h * sizeof(Pixel);
-    std::vector<double> runs;
-    for (int i = 0; i < 41; ++i) {
-        const double t0 = ThreadSeconds();
+    std::memcpy(dest.Data(), src.Data(), bytes); // warm up
+    const double t0 = ThreadSeconds();
+    int runs = 0;
+    double elapsed = 0;
+    do {
         std::memcpy(dest.Data(), src.Data(), bytes);
         benchmark::ClobberMemory();
-        runs.push_back(ThreadSeconds() - t0);
-    }
-    std::nth_element(runs.begin(), runs.begin() + 20, runs.end());
-    return cache[key] = runs[20];
+        ++runs;
+        elapsed = ThreadSeconds() - t0;
+    } while (elapsed < 0.2);
+    return cache[key] = elapsed / runs;
 }
 
 // Runs the timed loop and reports its time per iteration as a multiple of one frame memcpy.

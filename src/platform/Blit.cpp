@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <pixman.h>
 #include <vector>
 
@@ -83,6 +84,24 @@ inline void CopyPixels(Pixel* d, const Pixel* s, std::size_t n) {
         *d = *s;
     }
 }
+
+// out[i] = in[index[i]]: the inner loop of every scaled copy. Plain x86-64 has no vector gather;
+// where the processor has AVX2 its gather instruction fetches eight pixels at a time.
+__attribute__((target("avx2"))) void GatherAvx2(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+        const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    }
+    for (; i < n; ++i) out[i] = in[index[i]];
+}
+
+void GatherPlain(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[index[i]];
+}
+
+const auto Gather = __builtin_cpu_supports("avx2") ? GatherAvx2 : GatherPlain;
 
 // The unscaled copy of srcRect of src to (x, y) of dest, clipped to both.
 void CopyUnscaled(Bitmap& dest, i64 x, i64 y, const Bitmap& src, const Box& srcRect) {
@@ -217,7 +236,7 @@ void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i6
                 const Pixel* last = in + c0;
                 for (std::size_t i = 0; i < n; ++i) out[i] = last[-static_cast<std::ptrdiff_t>(i)];
             } else {
-                for (std::size_t i = 0; i < n; ++i) out[i] = in[columns[i]];
+                Gather(out, in, columns, n);
             }
         }
         previous = out;
