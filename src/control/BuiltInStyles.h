@@ -14,7 +14,8 @@ namespace imagesaver {
 // height). dest ends exactly as the frame engine's built-in path leaves the frame buffer for
 // the same inputs, with no events and no invalidation. The region styles that draw random
 // numbers (shreds, speckles, random squares) draw them from the process-wide generator. A style
-// outside 1..127 leaves dest unchanged.
+// outside 1..127 leaves dest unchanged; dest and src of different sizes are refused with
+// std::invalid_argument.
 void DrawBuiltInStyle(Bitmap& dest, const Bitmap& src, const TRect& r, int step, int progress,
                       int style);
 
