@@ -2,9 +2,11 @@
 // memcpy measured in the same process ("x_memcpy"), since the frame engine's budget is counted
 // in frame copies. bench/platform/raster_table.py runs it and prints medians and ratios.
 
-#include <benchmark/benchmark.h>
+#include "platform/Blit.h"
+#include "platform/Region.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -13,9 +15,6 @@
 #include <random>
 #include <utility>
 #include <vector>
-
-#include "platform/Blit.h"
-#include "platform/Region.h"
 
 namespace imagesaver {
 namespace {
@@ -26,7 +25,8 @@ Bitmap Picture(int w, int h, unsigned seed) {
     for (int y = 0; y < h; ++y) {
         Pixel* row = b.Row(y);
         const Pixel base = kOpaque | (rng() & 0xffffffu);
-        for (int x = 0; x < w; ++x) row[x] = base ^ static_cast<Pixel>((x * 2654435761u) & 0xffffffu);
+        for (int x = 0; x < w; ++x)
+            row[x] = base ^ static_cast<Pixel>((x * 2654435761u) & 0xffffffu);
     }
     return b;
 }
@@ -68,37 +68,40 @@ template <typename Body> void Measure(benchmark::State& state, int w, int h, Bod
         body();
         benchmark::ClobberMemory();
     }
-    const double perIteration = (ThreadSeconds() - t0) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double perIteration =
+        (ThreadSeconds() - t0) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["x_memcpy"] = perIteration / baseline;
 }
 
-int Width(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
-int Height(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
+int Width(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
+int Height(const benchmark::State& state) {
+    return static_cast<int>(state.range(1));
+}
 
 void BM_FrameMemcpy(benchmark::State& state) {
     const int w = Width(state), h = Height(state);
     const Bitmap src = Picture(w, h, 1);
     Bitmap dest(w, h);
-    Measure(state, w, h,
-            [&] { std::memcpy(dest.Data(), src.Data(), static_cast<std::size_t>(w) * h * sizeof(Pixel)); });
+    Measure(state, w, h, [&] {
+        std::memcpy(dest.Data(), src.Data(), static_cast<std::size_t>(w) * h * sizeof(Pixel));
+    });
 }
 
 void BM_DrawBitmap(benchmark::State& state) {
     const int w = Width(state), h = Height(state);
     const Bitmap src = Picture(w, h, 1);
     Bitmap dest(w, h);
-    Measure(state, w, h, [&] {
-        DrawBitmap(dest, 0, 0, src);
-    });
+    Measure(state, w, h, [&] { DrawBitmap(dest, 0, 0, src); });
 }
 
 void RunThroughRegion(benchmark::State& state, const Region& clip) {
     const int w = Width(state), h = Height(state);
     const Bitmap src = Picture(w, h, 1);
     Bitmap dest = Picture(w, h, 2);
-    Measure(state, w, h, [&] {
-        DrawThroughRegion(dest, src, clip);
-    });
+    Measure(state, w, h, [&] { DrawThroughRegion(dest, src, clip); });
     state.counters["rects"] = static_cast<double>(clip.Rects().size());
 }
 
@@ -165,12 +168,18 @@ void BM_StretchCopy(benchmark::State& state, int srcW, int srcH, bool mirror) {
     const Bitmap src = Picture(srcW, srcH, 1);
     Bitmap dest(w, h);
     Measure(state, w, h, [&] {
-        if (mirror) StretchCopy(dest, w + 1, 0, -(w + 2), h, src, 0, 0, srcW, srcH);
-        else StretchCopy(dest, 0, 0, w, h, src, 0, 0, srcW, srcH);
+        if (mirror)
+            StretchCopy(dest, w + 1, 0, -(w + 2), h, src, 0, 0, srcW, srcH);
+        else
+            StretchCopy(dest, 0, 0, w, h, src, 0, 0, srcW, srcH);
     });
 }
-void BM_StretchSameSize(benchmark::State& state) { BM_StretchCopy(state, Width(state), Height(state), false); }
-void BM_StretchMirrored(benchmark::State& state) { BM_StretchCopy(state, Width(state), Height(state), true); }
+void BM_StretchSameSize(benchmark::State& state) {
+    BM_StretchCopy(state, Width(state), Height(state), false);
+}
+void BM_StretchMirrored(benchmark::State& state) {
+    BM_StretchCopy(state, Width(state), Height(state), true);
+}
 void BM_StretchUp4to3(benchmark::State& state) {
     BM_StretchCopy(state, Width(state) * 3 / 4, Height(state) * 3 / 4, false);
 }
@@ -182,9 +191,7 @@ void BM_StretchSqueezeX(benchmark::State& state) {
     const int w = Width(state), h = Height(state);
     const Bitmap src = Picture(w, h, 1);
     Bitmap dest(w, h);
-    Measure(state, w, h, [&] {
-        StretchCopy(dest, w * 2 / 5, 0, w * 3 / 5, h, src, 0, 0, w, h);
-    });
+    Measure(state, w, h, [&] { StretchCopy(dest, w * 2 / 5, 0, w * 3 / 5, h, src, 0, 0, w, h); });
 }
 
 void BM_FromRects10000(benchmark::State& state) {
@@ -223,7 +230,8 @@ void BM_StarRegion(benchmark::State& state) {
     std::vector<TPoint> star;
     for (int k = 0; k < 5; ++k) {
         const double a = -M_PI / 2 + k * 4 * M_PI / 5;
-        star.push_back({w / 2 + static_cast<int>(h / 2 * std::cos(a)), h / 2 + static_cast<int>(h / 2 * std::sin(a))});
+        star.push_back({w / 2 + static_cast<int>(h / 2 * std::cos(a)),
+                        h / 2 + static_cast<int>(h / 2 * std::sin(a))});
     }
     Measure(state, w, h, [&] {
         Region r = Region::FromPolygon(star);

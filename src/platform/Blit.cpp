@@ -59,8 +59,12 @@ Box Intersect(const Box& a, const Box& b) {
             std::min(a.Bottom, b.Bottom)};
 }
 
-Box BoundsOf(const Bitmap& b) { return {0, 0, b.Width(), b.Height()}; }
-Box BoxOf(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+Box BoundsOf(const Bitmap& b) {
+    return {0, 0, b.Width(), b.Height()};
+}
+Box BoxOf(const TRect& r) {
+    return {r.Left, r.Top, r.Right, r.Bottom};
+}
 
 template <std::size_t N> inline void CopyFixed(Pixel* d, const Pixel* s) {
     __builtin_memcpy(d, s, N * sizeof(Pixel));
@@ -87,7 +91,8 @@ inline void CopyPixels(Pixel* d, const Pixel* s, std::size_t n) {
 
 // out[i] = in[index[i]]: the inner loop of every scaled copy. Plain x86-64 has no vector gather;
 // where the processor has AVX2 its gather instruction fetches eight pixels at a time.
-__attribute__((target("avx2"))) void GatherAvx2(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
+__attribute__((target("avx2"))) void GatherAvx2(Pixel* out, const Pixel* in, const int* index,
+                                                std::size_t n) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
@@ -123,8 +128,8 @@ void CopyUnscaled(Bitmap& dest, i64 x, i64 y, const Bitmap& src, const Box& srcR
         return;
     }
     for (i64 y0 = d.Top; y0 < d.Bottom; ++y0)
-        std::memcpy(dest.Row(static_cast<int>(y0)) + d.Left, src.Row(static_cast<int>(y0 - oy)) + sx,
-                    n * sizeof(Pixel));
+        std::memcpy(dest.Row(static_cast<int>(y0)) + d.Left,
+                    src.Row(static_cast<int>(y0 - oy)) + sx, n * sizeof(Pixel));
 }
 
 // One axis of a stretched copy: the first destination pixel drawn and, for it and each following
@@ -190,8 +195,8 @@ AxisMap MapAxis(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent
     return map;
 }
 
-void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy, i64 sw,
-             i64 sh) {
+void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy,
+             i64 sw, i64 sh) {
     if (dest.Empty() || src.Empty()) return;
     AxisMap mx = MapAxis(dx, dw, dest.Width(), sx, sw, src.Width());
     if (mx.Source.empty()) return;
@@ -216,11 +221,13 @@ void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i6
     const int* columns = mx.Source.data();
     const int c0 = columns[0];
     const bool identity = columns[n - 1] - c0 == static_cast<int>(n) - 1 &&
-                          std::adjacent_find(columns, columns + n, [](int a, int b) { return b != a + 1; }) ==
-                              columns + n;
+                          std::adjacent_find(columns, columns + n, [](int a, int b) {
+                              return b != a + 1;
+                          }) == columns + n;
     const bool reversed = !identity && c0 - columns[n - 1] == static_cast<int>(n) - 1 &&
-                          std::adjacent_find(columns, columns + n, [](int a, int b) { return b != a - 1; }) ==
-                              columns + n;
+                          std::adjacent_find(columns, columns + n, [](int a, int b) {
+                              return b != a - 1;
+                          }) == columns + n;
     const Pixel* previous = nullptr;
     int previousRow = -1;
     for (std::size_t j = 0; j < my.Source.size(); ++j) {
@@ -261,15 +268,16 @@ void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRec
     CopyUnscaled(dest, x, y, src, BoxOf(srcRect));
 }
 
-void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw,
-                 int sh) {
+void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
+                 int sw, int sh) {
     Stretch(dest, dx, dy, dw, dh, src, sx, sy, sw, sh);
 }
 
 void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect) {
     Stretch(dest, destRect.Left, destRect.Top, static_cast<i64>(destRect.Right) - destRect.Left,
             static_cast<i64>(destRect.Bottom) - destRect.Top, src, srcRect.Left, srcRect.Top,
-            static_cast<i64>(srcRect.Right) - srcRect.Left, static_cast<i64>(srcRect.Bottom) - srcRect.Top);
+            static_cast<i64>(srcRect.Right) - srcRect.Left,
+            static_cast<i64>(srcRect.Bottom) - srcRect.Top);
 }
 
 void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
@@ -297,12 +305,13 @@ void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
                 const int x1 = std::min(boxes[k].x2, width);
                 if (x0 < x1) spans.push_back({x0, x1});
             }
-            const bool wholeRows = spans.size() == 1 && spans[0].X0 == 0 && spans[0].X1 == dest.Width() &&
-                                   src.Width() == dest.Width();
+            const bool wholeRows = spans.size() == 1 && spans[0].X0 == 0 &&
+                                   spans[0].X1 == dest.Width() && src.Width() == dest.Width();
             if (wholeRows) {
                 // Full-width rows of equally wide bitmaps are one contiguous block.
                 std::memcpy(dest.Row(top), src.Row(top),
-                            static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(width) * sizeof(Pixel));
+                            static_cast<std::size_t>(bottom - top) *
+                                static_cast<std::size_t>(width) * sizeof(Pixel));
                 spans.clear();
             }
             for (int y = top; y < bottom && !spans.empty(); ++y) {
@@ -341,7 +350,8 @@ void TileBitmap(Bitmap& dest, const TRect& r, const Bitmap& tile) {
         std::size_t done = 0;
         i64 tx = tx0;
         while (done < n) {
-            const std::size_t chunk = std::min<std::size_t>(n - done, static_cast<std::size_t>(tw - tx));
+            const std::size_t chunk =
+                std::min<std::size_t>(n - done, static_cast<std::size_t>(tw - tx));
             std::memcpy(out + done, in + tx, chunk * sizeof(Pixel));
             done += chunk;
             tx = 0;

@@ -49,8 +49,10 @@ std::vector<TRect> BandedUnion(std::span<const TRect> rects) {
                 ++a;
                 continue;
             }
-            const bool fromActive = b == add || (a < active.size() && active[a].Left <= byTop[b].Left);
-            const Active item = fromActive ? active[a++] : Active{byTop[b].Left, byTop[b].Right, byTop[b].Bottom};
+            const bool fromActive =
+                b == add || (a < active.size() && active[a].Left <= byTop[b].Left);
+            const Active item =
+                fromActive ? active[a++] : Active{byTop[b].Left, byTop[b].Right, byTop[b].Bottom};
             if (!fromActive) ++b;
             bottom = std::min(bottom, item.Bottom);
             merged.push_back(item);
@@ -80,7 +82,9 @@ std::vector<TRect> BandedUnion(std::span<const TRect> rects) {
         if (bandOpen && out.size() - start == start - bandStart &&
             std::equal(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
                        out.begin() + static_cast<std::ptrdiff_t>(bandStart),
-                       [](const TRect& l, const TRect& r) { return l.Left == r.Left && l.Right == r.Right; })) {
+                       [](const TRect& l, const TRect& r) {
+                           return l.Left == r.Left && l.Right == r.Right;
+                       })) {
             // Same spans as the band just above: extend it.
             for (std::size_t i = bandStart; i < start; ++i) out[i].Bottom = bottom;
             out.resize(start);

@@ -3,10 +3,10 @@
 // The union of many rectangles as banded, y-x sorted, non-overlapping and coalesced rectangles,
 // the form pixman keeps regions in, so that building a region from it is a single linear pass.
 
+#include "platform/Rect.h"
+
 #include <span>
 #include <vector>
-
-#include "platform/Rect.h"
 
 namespace imagesaver {
 

@@ -36,15 +36,15 @@
 
 #include "platform/Region.h"
 
+#include "platform/RectUnion.h"
+#include "platform/ScanConvert.h"
+
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <pixman.h>
 #include <stdexcept>
 #include <utility>
-#include <pixman.h>
-
-#include "platform/RectUnion.h"
-#include "platform/ScanConvert.h"
 
 namespace imagesaver {
 
@@ -70,7 +70,8 @@ std::span<const pixman_box32_t> Boxes(const pixman_region32* r) {
 
 } // namespace
 
-Region::Region() : native_(NewEmpty()) {}
+Region::Region() : native_(NewEmpty()) {
+}
 
 Region::Region(const TRect& r) : native_(new pixman_region32) {
     if (IsRectEmpty(r)) {
@@ -107,7 +108,9 @@ Region& Region::operator=(const Region& other) {
 
 // A moved-from region holds no pixman region at all; every member treats that as empty and the
 // next mutation gives it a fresh one.
-Region::Region(Region&& other) noexcept : native_(other.native_) { other.native_ = nullptr; }
+Region::Region(Region&& other) noexcept : native_(other.native_) {
+    other.native_ = nullptr;
+}
 
 Region& Region::operator=(Region&& other) noexcept {
     if (this == &other) return *this;
@@ -127,7 +130,8 @@ namespace {
 Region FromBanded(const std::vector<TRect>& banded) {
     Region result;
     if (banded.empty()) return result;
-    if (banded.size() > static_cast<std::size_t>(INT_MAX)) throw std::length_error("region has too many rectangles");
+    if (banded.size() > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("region has too many rectangles");
     std::vector<pixman_box32_t> boxes;
     boxes.reserve(banded.size());
     for (const TRect& r : banded) boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
@@ -152,7 +156,8 @@ Region Region::FromRects(std::span<const TRect> rects) {
     constexpr std::size_t kSweepChunk = 1024;
     if (rects.size() <= kSweepChunk) return FromBanded(BandedUnion(rects));
     std::vector<TRect> byTop(rects.begin(), rects.end());
-    std::sort(byTop.begin(), byTop.end(), [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+    std::sort(byTop.begin(), byTop.end(),
+              [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
     std::vector<Region> parts;
     for (std::size_t i = 0; i < byTop.size(); i += kSweepChunk) {
         const std::size_t n = std::min(kSweepChunk, byTop.size() - i);
@@ -160,7 +165,8 @@ Region Region::FromRects(std::span<const TRect> rects) {
     }
     while (parts.size() > 1) {
         std::vector<Region> next;
-        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(std::move(parts[i].Union(parts[i + 1])));
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            next.push_back(std::move(parts[i].Union(parts[i + 1])));
         if (parts.size() % 2 != 0) next.push_back(std::move(parts.back()));
         parts = std::move(next);
     }
@@ -179,11 +185,17 @@ const pixman_region32* Region::Native() const {
     return empty;
 }
 
-Region Region::FromRoundRect(const TRect& r, int ew, int eh) { return FromBanded(ScanRoundRect(r, ew, eh)); }
+Region Region::FromRoundRect(const TRect& r, int ew, int eh) {
+    return FromBanded(ScanRoundRect(r, ew, eh));
+}
 
-Region Region::FromPolygon(std::span<const TPoint> points) { return FromBanded(ScanPolygon(points)); }
+Region Region::FromPolygon(std::span<const TPoint> points) {
+    return FromBanded(ScanPolygon(points));
+}
 
-bool Region::Empty() const { return native_ == nullptr || !pixman_region32_not_empty(native_); }
+bool Region::Empty() const {
+    return native_ == nullptr || !pixman_region32_not_empty(native_);
+}
 
 TRect Region::Extents() const {
     if (Empty()) return {};
@@ -266,7 +278,8 @@ bool Region::SelfCheck() const {
     auto sameSpans = [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1) {
         if (a1 - a0 != b1 - b0) return false;
         for (std::size_t k = 0; k < a1 - a0; ++k)
-            if (boxes[a0 + k].x1 != boxes[b0 + k].x1 || boxes[a0 + k].x2 != boxes[b0 + k].x2) return false;
+            if (boxes[a0 + k].x1 != boxes[b0 + k].x1 || boxes[a0 + k].x2 != boxes[b0 + k].x2)
+                return false;
         return true;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -1,10 +1,10 @@
 #include "platform/ScanConvert.h"
 
+#include "platform/Limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include "platform/Limits.h"
 
 // All arithmetic is exact: coordinates are doubled so that pixel centres (2x + 1) and the centres
 // of odd-sized ellipses are integers, and products that can pass 64 bits use 128-bit integers.
@@ -105,7 +105,8 @@ struct Edge {
         const i64 den = Bottom - Top;
         D = 2 * den;
         // Twice the crossing, minus one, times den: 2·xTop·den + (2y + 1 − 2·top)·dx − den.
-        const i128 n = static_cast<i128>(2 * XTop) * den + static_cast<i128>(2 * (y - Top) + 1) * DX - den;
+        const i128 n =
+            static_cast<i128>(2 * XTop) * den + static_cast<i128>(2 * (y - Top) + 1) * DX - den;
         const i128 b = CeilDiv<i128>(n, D);
         B = static_cast<i64>(b);
         Rem = static_cast<i64>(b * D - n);
@@ -155,7 +156,8 @@ std::vector<TRect> ScanPolygon(std::span<const TPoint> points) {
     const i64 rowHi = std::min(maxY, kLimit);
     if (rowLo >= rowHi) return {};
 
-    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.Top < r.Top; });
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& l, const Edge& r) { return l.Top < r.Top; });
     std::vector<Edge> active;
     std::vector<Crossing> crossings;
     std::vector<Span> spans;
@@ -176,7 +178,9 @@ std::vector<TRect> ScanPolygon(std::span<const TPoint> points) {
         // Ties need no order: no pixel centre lies between two crossings of equal B. Rows hold a
         // handful of crossings, and the order barely changes from row to row, so an insertion
         // sort beats a general one until there are many.
-        const auto precedes = [](const Crossing& l, const Crossing& r) { return l.X < r.X || (l.X == r.X && l.Dir < r.Dir); };
+        const auto precedes = [](const Crossing& l, const Crossing& r) {
+            return l.X < r.X || (l.X == r.X && l.Dir < r.Dir);
+        };
         if (crossings.size() <= 32) {
             for (std::size_t i = 1; i < crossings.size(); ++i)
                 for (std::size_t j = i; j > 0 && precedes(crossings[j], crossings[j - 1]); --j)
@@ -190,8 +194,10 @@ std::vector<TRect> ScanPolygon(std::span<const TPoint> points) {
         for (const Crossing& c : crossings) {
             const int before = winding;
             winding += c.Dir;
-            if (before == 0 && winding != 0) start = c.X;
-            else if (before != 0 && winding == 0) AppendSpan(spans, start, c.X);
+            if (before == 0 && winding != 0)
+                start = c.X;
+            else if (before != 0 && winding == 0)
+                AppendSpan(spans, start, c.X);
         }
         bands.AddRows(y, y + 1, spans);
     }
@@ -230,9 +236,10 @@ std::vector<TRect> ScanRoundRect(const TRect& r, int ew, int eh) {
         const i64 dy = py < cyT ? cyT - py : py - cyB; // 0 < dy < c
         // Largest dx with dx²·c² + dy²·a² ≤ a²·c² (a centre on the ellipse is inside).
         const i128 rhs = a2 * (c2 - static_cast<i128>(dy) * dy);
-        i64 dx = static_cast<i64>(static_cast<double>(a) *
-                                  std::sqrt(std::max(0.0, 1.0 - (static_cast<double>(dy) / c) *
-                                                                    (static_cast<double>(dy) / c))));
+        i64 dx =
+            static_cast<i64>(static_cast<double>(a) *
+                             std::sqrt(std::max(0.0, 1.0 - (static_cast<double>(dy) / c) *
+                                                               (static_cast<double>(dy) / c))));
         dx = std::clamp<i64>(dx, 0, a);
         while (dx > 0 && static_cast<i128>(dx) * dx * c2 > rhs) --dx;
         while (dx < a && static_cast<i128>(dx + 1) * (dx + 1) * c2 <= rhs) ++dx;

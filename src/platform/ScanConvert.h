@@ -5,10 +5,10 @@
 // and coalesced (consecutive rows with identical spans share one band), cut to
 // [-kMaxRegionCoord, kMaxRegionCoord] on both axes. Region.cpp documents the exact conventions.
 
+#include "platform/Rect.h"
+
 #include <span>
 #include <vector>
-
-#include "platform/Rect.h"
 
 namespace imagesaver {
 

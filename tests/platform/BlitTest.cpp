@@ -1,9 +1,8 @@
 #include "platform/Blit.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,7 +17,8 @@ using i64 = std::int64_t;
 Bitmap Numbered(int w, int h, Pixel base = 0xff000000u) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.At(x, y) = base | static_cast<Pixel>(y << 12) | static_cast<Pixel>(x);
+        for (int x = 0; x < w; ++x)
+            b.At(x, y) = base | static_cast<Pixel>(y << 12) | static_cast<Pixel>(x);
     return b;
 }
 
@@ -55,8 +55,8 @@ std::optional<i64> Sample(i64 o, i64 e, i64 so, i64 se, i64 srcSize, i64 p) {
     return sp;
 }
 
-Bitmap ModelStretch(const Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw,
-                    int sh) {
+Bitmap ModelStretch(const Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx,
+                    int sy, int sw, int sh) {
     Bitmap out = dest;
     for (int y = 0; y < dest.Height(); ++y) {
         const auto sy0 = Sample(dy, dh, sy, sh, src.Height(), y);
@@ -71,8 +71,9 @@ Bitmap ModelStretch(const Bitmap& dest, int dx, int dy, int dw, int dh, const Bi
 
 TEST(Blit, FillRectClipsToTheBitmap) {
     const TRect cases[] = {
-        {2, 1, 5, 3},    {-3, -3, 2, 2}, {6, 4, 20, 20}, {-5, 2, 30, 3},   {3, -10, 4, 30},
-        {0, 0, 8, 6},    {4, 4, 4, 5},   {9, 0, 12, 6},  {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {2, 1, 5, 3},   {-3, -3, 2, 2},  {6, 4, 20, 20},
+        {-5, 2, 30, 3}, {3, -10, 4, 30}, {0, 0, 8, 6},
+        {4, 4, 4, 5},   {9, 0, 12, 6},   {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
         {5, 5, 2, 2},
     };
     for (const TRect& r : cases) {
@@ -82,7 +83,8 @@ TEST(Blit, FillRectClipsToTheBitmap) {
             for (int x = 0; x < 8; ++x) {
                 const bool in = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
                 ASSERT_EQ(b.At(x, y), in ? 0xff010203u : kFill)
-                    << x << "," << y << " rect " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+                    << x << "," << y << " rect " << r.Left << "," << r.Top << "," << r.Right << ","
+                    << r.Bottom;
             }
     }
 }
@@ -94,10 +96,13 @@ TEST(Blit, CopyRectClipsToDestinationAndSource) {
         TRect SrcRect;
     };
     const Case cases[] = {
-        {0, 0, {0, 0, 6, 5}},    {2, 1, {0, 0, 6, 5}},   {-3, -2, {0, 0, 6, 5}}, {5, 4, {0, 0, 6, 5}},
-        {1, 1, {-2, -1, 3, 3}},  {0, 0, {4, 3, 10, 9}},  {-1, 2, {1, 1, 5, 4}},  {9, 0, {0, 0, 6, 5}},
-        {0, -5, {0, 0, 6, 5}},   {2, 2, {3, 3, 3, 4}},   {0, 0, {7, 0, 9, 5}},
-        {INT_MAX, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}}, {INT_MIN, 0, {0, 0, 6, 5}},
+        {0, 0, {0, 0, 6, 5}},       {2, 1, {0, 0, 6, 5}},
+        {-3, -2, {0, 0, 6, 5}},     {5, 4, {0, 0, 6, 5}},
+        {1, 1, {-2, -1, 3, 3}},     {0, 0, {4, 3, 10, 9}},
+        {-1, 2, {1, 1, 5, 4}},      {9, 0, {0, 0, 6, 5}},
+        {0, -5, {0, 0, 6, 5}},      {2, 2, {3, 3, 3, 4}},
+        {0, 0, {7, 0, 9, 5}},       {INT_MAX, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}},
+        {INT_MIN, 0, {0, 0, 6, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.X << "," << c.Y);
@@ -107,9 +112,11 @@ TEST(Blit, CopyRectClipsToDestinationAndSource) {
             for (int x = 0; x < 7; ++x) {
                 const i64 sx = static_cast<i64>(x) - c.X + c.SrcRect.Left;
                 const i64 sy = static_cast<i64>(y) - c.Y + c.SrcRect.Top;
-                const bool in = sx >= c.SrcRect.Left && sx < c.SrcRect.Right && sy >= c.SrcRect.Top &&
-                                sy < c.SrcRect.Bottom && sx >= 0 && sx < 6 && sy >= 0 && sy < 5;
-                ASSERT_EQ(dest.At(x, y), in ? src.At(static_cast<int>(sx), static_cast<int>(sy)) : kFill)
+                const bool in = sx >= c.SrcRect.Left && sx < c.SrcRect.Right &&
+                                sy >= c.SrcRect.Top && sy < c.SrcRect.Bottom && sx >= 0 && sx < 6 &&
+                                sy >= 0 && sy < 5;
+                ASSERT_EQ(dest.At(x, y),
+                          in ? src.At(static_cast<int>(sx), static_cast<int>(sy)) : kFill)
                     << x << "," << y;
             }
     }
@@ -156,7 +163,8 @@ TEST(Blit, StretchSamplesAtDestinationPixelCentres) {
     for (const Case& c : cases) {
         Bitmap dest(10, 1, kFill);
         StretchCopy(dest, c.Dx, 0, c.Dw, 1, src, c.Sx, 0, c.Sw, 1);
-        EXPECT_EQ(RowText(dest, 0, kFill), c.Row) << c.Dx << "," << c.Dw << " from " << c.Sx << "," << c.Sw;
+        EXPECT_EQ(RowText(dest, 0, kFill), c.Row)
+            << c.Dx << "," << c.Dw << " from " << c.Sx << "," << c.Sw;
     }
 }
 
@@ -179,7 +187,8 @@ TEST(Blit, NegativeExtentsMirrorWithinTheEdgesOnePixelInside) {
     for (const Case& c : cases) {
         Bitmap dest(10, 1, kFill);
         StretchCopy(dest, c.Dx, 0, c.Dw, 1, src, c.Sx, 0, c.Sw, 1);
-        EXPECT_EQ(RowText(dest, 0, kFill), c.Row) << c.Dx << "," << c.Dw << " from " << c.Sx << "," << c.Sw;
+        EXPECT_EQ(RowText(dest, 0, kFill), c.Row)
+            << c.Dx << "," << c.Dw << " from " << c.Sx << "," << c.Sw;
     }
 }
 
@@ -194,7 +203,8 @@ TEST(Blit, FlippedRectangleLandsOnTheSamePixelsMirrored) {
         if (l > r) std::swap(l, r);
         if (t > b) std::swap(t, b);
         const TRect s{1, 2, 2 + coord(rng) / 2, 3 + coord(rng) / 3};
-        Bitmap plain(20, 20, kFill), flipX(20, 20, kFill), flipY(20, 20, kFill), flipXY(20, 20, kFill);
+        Bitmap plain(20, 20, kFill), flipX(20, 20, kFill), flipY(20, 20, kFill),
+            flipXY(20, 20, kFill);
         StretchRect(plain, {l, t, r, b}, src, s);
         StretchRect(flipX, {r + 1, t, l - 1, b}, src, s);
         StretchRect(flipY, {l, b + 1, r, t - 1}, src, s);
@@ -227,8 +237,8 @@ TEST(Blit, StretchCopyMatchesTheReferenceEverywhere) {
         Bitmap dest = start;
         StretchCopy(dest, dx, dy, dw, dh, src, sx, sy, sw, sh);
         ASSERT_EQ(dest, ModelStretch(start, dx, dy, dw, dh, src, sx, sy, sw, sh))
-            << "round " << round << ": " << dx << "," << dy << "," << dw << "," << dh << " from " << sx << ","
-            << sy << "," << sw << "," << sh;
+            << "round " << round << ": " << dx << "," << dy << "," << dw << "," << dh << " from "
+            << sx << "," << sy << "," << sw << "," << sh;
     }
 }
 
@@ -238,8 +248,8 @@ TEST(Blit, StretchClipsAtAllFourEdges) {
         int Dx, Dy, Dw, Dh;
     };
     const Case cases[] = {
-        {-10, 2, 30, 5}, {3, -10, 5, 30}, {20, 2, 30, 5}, {3, 20, 5, 30}, {-50, -50, 200, 200},
-        {40, 40, -60, -60}, {-30, 0, 10, 5}, {0, 31, 10, 5},
+        {-10, 2, 30, 5},      {3, -10, 5, 30},    {20, 2, 30, 5},  {3, 20, 5, 30},
+        {-50, -50, 200, 200}, {40, 40, -60, -60}, {-30, 0, 10, 5}, {0, 31, 10, 5},
     };
     for (const Case& c : cases) {
         const Bitmap start(32, 32, kFill);
@@ -255,7 +265,7 @@ TEST(Blit, ZeroAndTooSmallExtentsDrawNothing) {
     struct Case {
         int Dw, Dh, Sw, Sh;
     };
-    const Case cases[] = {{0, 5, 5, 5}, {5, 0, 5, 5}, {5, 5, 0, 5}, {5, 5, 5, 0}, {-1, 5, 5, 5},
+    const Case cases[] = {{0, 5, 5, 5},  {5, 0, 5, 5},  {5, 5, 0, 5},  {5, 5, 5, 0},  {-1, 5, 5, 5},
                           {-2, 5, 5, 5}, {5, -2, 5, 5}, {5, 5, -2, 5}, {5, 5, 5, -1}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         Bitmap dest(8, 8, kFill);
@@ -336,7 +346,8 @@ TEST(Blit, StretchFromABitmapOntoItselfReadsTheOriginal) {
         const int dx = pos(rng), dy = pos(rng), dw = ext(rng), dh = ext(rng);
         const int sx = pos(rng), sy = pos(rng), sw = ext(rng), sh = ext(rng);
         StretchCopy(b, dx, dy, dw, dh, b, sx, sy, sw, sh);
-        ASSERT_EQ(b, ModelStretch(original, dx, dy, dw, dh, original, sx, sy, sw, sh)) << "round " << round;
+        ASSERT_EQ(b, ModelStretch(original, dx, dy, dw, dh, original, sx, sy, sw, sh))
+            << "round " << round;
     }
 }
 
@@ -348,21 +359,24 @@ TEST(Blit, DrawThroughRegionChangesExactlyThePixelsInside) {
                                     std::uniform_int_distribution<int>(1, 22)(rng));
         const Bitmap start(std::uniform_int_distribution<int>(1, 22)(rng),
                            std::uniform_int_distribution<int>(1, 22)(rng), kFill);
-        std::vector<TRect> rects(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 30)(rng)));
+        std::vector<TRect> rects(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 30)(rng)));
         for (TRect& r : rects) {
             const int x = coord(rng), y = coord(rng);
-            r = {x, y, x + std::uniform_int_distribution<int>(0, 21)(rng), y + std::uniform_int_distribution<int>(0, 9)(rng)};
+            r = {x, y, x + std::uniform_int_distribution<int>(0, 21)(rng),
+                 y + std::uniform_int_distribution<int>(0, 9)(rng)};
         }
         Region clip = Region::FromRects(rects);
         if (round % 3 == 0)
-            clip.Union(Region::FromPolygon(std::vector<TPoint>{{coord(rng), coord(rng)}, {coord(rng), coord(rng)},
-                                                                  {coord(rng), coord(rng)}}));
+            clip.Union(Region::FromPolygon(std::vector<TPoint>{
+                {coord(rng), coord(rng)}, {coord(rng), coord(rng)}, {coord(rng), coord(rng)}}));
         Bitmap dest = start;
         DrawThroughRegion(dest, src, clip);
         for (int y = 0; y < dest.Height(); ++y)
             for (int x = 0; x < dest.Width(); ++x) {
                 const bool in = clip.Contains(x, y) && x < src.Width() && y < src.Height();
-                ASSERT_EQ(dest.At(x, y), in ? src.At(x, y) : kFill) << "round " << round << " at " << x << "," << y;
+                ASSERT_EQ(dest.At(x, y), in ? src.At(x, y) : kFill)
+                    << "round " << round << " at " << x << "," << y;
             }
     }
 }
@@ -401,8 +415,8 @@ TEST(Blit, DrawThroughEmptyOrMovedFromRegionChangesNothing) {
 
 TEST(Blit, TileRepeatsFromTheRectanglesCorner) {
     const Bitmap tile = Numbered(3, 2);
-    const TRect cases[] = {{0, 0, 10, 7}, {2, 1, 9, 6}, {-4, -3, 8, 5}, {5, 5, 30, 30}, {-100, -7, 3, 3},
-                           {4, 4, 4, 9},  {12, 0, 20, 3}};
+    const TRect cases[] = {{0, 0, 10, 7},    {2, 1, 9, 6}, {-4, -3, 8, 5}, {5, 5, 30, 30},
+                           {-100, -7, 3, 3}, {4, 4, 4, 9}, {12, 0, 20, 3}};
     for (const TRect& r : cases) {
         Bitmap dest(10, 7, kFill);
         TileBitmap(dest, r, tile);

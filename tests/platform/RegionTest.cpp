@@ -1,21 +1,20 @@
 #include "platform/Region.h"
 
-#include <gtest/gtest.h>
-#include <pixman.h>
+#include "platform/Limits.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <pixman.h>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/Limits.h"
 
 namespace imagesaver {
 namespace {
@@ -77,16 +76,19 @@ bool InRoundRect(const TRect& r, int ew, int eh, int x, int y) {
 // counted as lying to its right.
 bool InPolygon(const std::vector<TPoint>& p, int x, int y) {
     __extension__ using i128 = __int128;
-    const std::int64_t px = 2 * static_cast<std::int64_t>(x) + 1, py = 2 * static_cast<std::int64_t>(y) + 1;
+    const std::int64_t px = 2 * static_cast<std::int64_t>(x) + 1,
+                       py = 2 * static_cast<std::int64_t>(y) + 1;
     int winding = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const TPoint a = p[i], b = p[(i + 1) % p.size()];
-        const std::int64_t ay = 2 * static_cast<std::int64_t>(a.Y), by = 2 * static_cast<std::int64_t>(b.Y);
+        const std::int64_t ay = 2 * static_cast<std::int64_t>(a.Y),
+                           by = 2 * static_cast<std::int64_t>(b.Y);
         if (!((ay < py && py < by) || (by < py && py < ay))) continue;
         // The crossing lies at or left of the centre when (ax − px)·(by − ay) + (py − ay)·(bx − ax)
         // has the sign of (by − ay) or is zero.
         const i128 num = static_cast<i128>(2 * static_cast<std::int64_t>(a.X) - px) * (by - ay) +
-                         static_cast<i128>(py - ay) * (2 * static_cast<std::int64_t>(b.X) - 2 * static_cast<std::int64_t>(a.X));
+                         static_cast<i128>(py - ay) * (2 * static_cast<std::int64_t>(b.X) -
+                                                       2 * static_cast<std::int64_t>(a.X));
         const bool leftOrOn = (by > ay) ? num <= 0 : num >= 0;
         if (leftOrOn) winding += (by > ay) ? 1 : -1;
     }
@@ -99,8 +101,12 @@ TEST(Region, RectangleRegionsHoldExactlyTheirPixels) {
         bool Empty;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, true},    {{3, 3, 3, 9}, true},     {{5, 2, 4, 8}, true},
-        {{2, 3, 7, 5}, false},   {{-4, -2, 1, 1}, false},  {{0, 0, 1, 1}, false},
+        {{0, 0, 0, 0}, true},
+        {{3, 3, 3, 9}, true},
+        {{5, 2, 4, 8}, true},
+        {{2, 3, 7, 5}, false},
+        {{-4, -2, 1, 1}, false},
+        {{0, 0, 1, 1}, false},
         {{INT_MIN, 0, INT_MAX, 2}, false},
     };
     for (const Case& c : cases) {
@@ -119,7 +125,8 @@ TEST(Region, RectangleRegionsHoldExactlyTheirPixels) {
 }
 
 TEST(Region, FromRectsUnitesOverlappingAndSkipsEmptyRectangles) {
-    const std::vector<TRect> rects{{0, 0, 4, 4}, {2, 2, 6, 6}, {5, 5, 5, 9}, {10, 0, 12, 1}, {4, 0, 10, 1}};
+    const std::vector<TRect> rects{
+        {0, 0, 4, 4}, {2, 2, 6, 6}, {5, 5, 5, 9}, {10, 0, 12, 1}, {4, 0, 10, 1}};
     const Region r = Region::FromRects(rects);
     EXPECT_TRUE(r.SelfCheck());
     EXPECT_EQ(r.Extents(), (TRect{0, 0, 12, 6}));
@@ -137,7 +144,8 @@ TEST(Region, FromRectsUnitesOverlappingAndSkipsEmptyRectangles) {
     EXPECT_EQ(Region::FromRects(stacked).Rects(), (std::vector<TRect>{{0, 0, 5, 9}}));
     // Bands separated by a gap stay apart; touching bands with different spans stay apart.
     const std::vector<TRect> gapped{{0, 0, 5, 2}, {0, 3, 5, 4}, {0, 4, 6, 5}};
-    EXPECT_EQ(Region::FromRects(gapped).Rects(), (std::vector<TRect>{{0, 0, 5, 2}, {0, 3, 5, 4}, {0, 4, 6, 5}}));
+    EXPECT_EQ(Region::FromRects(gapped).Rects(),
+              (std::vector<TRect>{{0, 0, 5, 2}, {0, 3, 5, 4}, {0, 4, 6, 5}}));
     const std::vector<TRect> empties{{1, 1, 1, 5}, {4, 4, 2, 2}};
     EXPECT_TRUE(Region::FromRects(empties).Empty());
 }
@@ -179,11 +187,14 @@ TEST(Region, FromRectsOfThousandsMatchesUnionOneByOne) {
 
 TEST(Region, RoundRectCornersFollowCentreSampling) {
     // A 4 × 4 circle: the corner pixels' centres lie 1.5√2 from the centre, outside radius 2.
-    EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 4, 4}, 4, 4), {0, 0, 4, 4}), ".##.|####|####|.##.");
+    EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 4, 4}, 4, 4), {0, 0, 4, 4}),
+              ".##.|####|####|.##.");
     // Quarter ellipses of 6 × 3 on a 7 × 3 rectangle: (2.5/3)² + (1/1.5)² > 1 cuts the corners.
-    EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 7, 3}, 6, 3), {0, 0, 7, 3}), ".#####.|#######|.#####.");
+    EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 7, 3}, 6, 3), {0, 0, 7, 3}),
+              ".#####.|#######|.#####.");
     // 4 × 2 ellipses keep them: (1.5/2)² + (0.5/1)² ≤ 1.
-    EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 7, 3}, 4, 2), {0, 0, 7, 3}), "#######|#######|#######");
+    EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 7, 3}, 4, 2), {0, 0, 7, 3}),
+              "#######|#######|#######");
     // 2 × 2 corners keep the corner pixel: its centre lies (½, ½) from the unit circle's centre.
     EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 3, 3}, 2, 2), {0, 0, 3, 3}), "###|###|###");
 
@@ -192,17 +203,21 @@ TEST(Region, RoundRectCornersFollowCentreSampling) {
         int Ew, Eh;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, 10, 10}, {{0, 0, 10, 10}, 4, 4},  {{1, 2, 20, 9}, 7, 5},   {{0, 0, 9, 13}, 9, 13},
-        {{-3, -4, 11, 6}, 6, 3},  {{0, 0, 15, 4}, 30, 30}, {{0, 0, 8, 8}, 0, 5},   {{0, 0, 8, 8}, 5, 0},
-        {{0, 0, 8, 8}, -4, -4},   {{0, 0, 1, 1}, 1, 1},    {{0, 0, 2, 23}, 2, 23},  {{2, 2, 25, 25}, 23, 11},
-        {{0, 0, 7, 7}, 3, 7},     {{5, 5, 6, 20}, 1, 50},  {{0, 0, 24, 24}, 47, 2}, {{10, 10, 3, 3}, 2, 2},
+        {{0, 0, 10, 10}, 10, 10}, {{0, 0, 10, 10}, 4, 4},  {{1, 2, 20, 9}, 7, 5},
+        {{0, 0, 9, 13}, 9, 13},   {{-3, -4, 11, 6}, 6, 3}, {{0, 0, 15, 4}, 30, 30},
+        {{0, 0, 8, 8}, 0, 5},     {{0, 0, 8, 8}, 5, 0},    {{0, 0, 8, 8}, -4, -4},
+        {{0, 0, 1, 1}, 1, 1},     {{0, 0, 2, 23}, 2, 23},  {{2, 2, 25, 25}, 23, 11},
+        {{0, 0, 7, 7}, 3, 7},     {{5, 5, 6, 20}, 1, 50},  {{0, 0, 24, 24}, 47, 2},
+        {{10, 10, 3, 3}, 2, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rect " << c.Rect.Left << "," << c.Rect.Top << "," << c.Rect.Right
-                                        << "," << c.Rect.Bottom << " ellipse " << c.Ew << "x" << c.Eh);
+        SCOPED_TRACE(testing::Message()
+                     << "rect " << c.Rect.Left << "," << c.Rect.Top << "," << c.Rect.Right << ","
+                     << c.Rect.Bottom << " ellipse " << c.Ew << "x" << c.Eh);
         const Region r = Region::FromRoundRect(c.Rect, c.Ew, c.Eh);
         EXPECT_TRUE(r.SelfCheck());
-        const PixelSet model = ModelOf([&](int x, int y) { return InRoundRect(c.Rect, c.Ew, c.Eh, x, y); });
+        const PixelSet model =
+            ModelOf([&](int x, int y) { return InRoundRect(c.Rect, c.Ew, c.Eh, x, y); });
         EXPECT_EQ(PixelsOf(r), model);
         EXPECT_EQ(PixelsOfRects(r), model);
     }
@@ -227,7 +242,8 @@ TEST(Region, RoundRectIsSymmetric) {
 TEST(Region, HugeRoundRectsAreCutToTheCoordinateLimit) {
     // The shapes of the curved styles reach far outside the picture; absurd ones must neither
     // overflow nor take unbounded time.
-    const Region huge = Region::FromRoundRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, INT_MAX);
+    const Region huge =
+        Region::FromRoundRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, INT_MAX);
     EXPECT_TRUE(huge.SelfCheck());
     EXPECT_TRUE(huge.Contains(0, 0));
     const TRect e = huge.Extents();
@@ -255,8 +271,10 @@ TEST(Region, PolygonsFollowCentreSamplingAndTheWindingRule) {
         {"square", {{2, 2}, {9, 2}, {9, 7}, {2, 7}}},
         {"pentagram", {{12, 0}, {19, 22}, {0, 8}, {24, 8}, {5, 22}}},
         {"bow tie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}},
-        {"double-wound square", {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}, {12, 2}, {12, 12}, {2, 12}}},
-        {"opposite windings cancel", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}},
+        {"double-wound square",
+         {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}, {12, 2}, {12, 12}, {2, 12}}},
+        {"opposite windings cancel",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}},
         {"outside the window", {{-50, -40}, {70, -3}, {4, 90}}},
         {"collinear points in an edge", {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 5}}},
         {"concave", {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}}},
@@ -310,7 +328,8 @@ TEST(Region, SharedEdgesSplitPixelsWithoutGapOrOverlap) {
 }
 
 TEST(Region, PolygonsWithHugeCoordinatesAreCutNotOverflowed) {
-    const std::vector<TPoint> huge{{-2'000'000'000, -2'000'000'000}, {2'000'000'000, -2'000'000'000}, {0, 2'000'000'000}};
+    const std::vector<TPoint> huge{
+        {-2'000'000'000, -2'000'000'000}, {2'000'000'000, -2'000'000'000}, {0, 2'000'000'000}};
     const Region r = Region::FromPolygon(huge);
     EXPECT_TRUE(r.SelfCheck());
     EXPECT_TRUE(r.Contains(0, 0));
@@ -320,7 +339,8 @@ TEST(Region, PolygonsWithHugeCoordinatesAreCutNotOverflowed) {
     EXPECT_GE(e.Left, -kMaxRegionCoord);
     EXPECT_LE(e.Right, kMaxRegionCoord);
     // Extreme int values on both axes.
-    const std::vector<TPoint> extreme{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+    const std::vector<TPoint> extreme{
+        {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
     const Region all = Region::FromPolygon(extreme);
     EXPECT_TRUE(all.SelfCheck());
     EXPECT_EQ(all.Rects().size(), 1u);
@@ -356,7 +376,8 @@ TEST(Region, PolygonsReachingFarAwayMatchTheModelNearTheOrigin) {
         if (round % 2 == 0) points.push_back({near(rng), near(rng)});
         const Region r = Region::FromPolygon(points);
         ASSERT_TRUE(r.SelfCheck()) << "round " << round;
-        ASSERT_EQ(PixelsOf(r), ModelOf([&](int x, int y) { return InPolygon(points, x, y); })) << "round " << round;
+        ASSERT_EQ(PixelsOf(r), ModelOf([&](int x, int y) { return InPolygon(points, x, y); }))
+            << "round " << round;
     }
 }
 
@@ -370,18 +391,21 @@ Region RandomShape(std::mt19937& rng) {
         return TRect{std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d)};
     };
     switch (kind(rng)) {
-    case 0: return Region(rect());
+    case 0:
+        return Region(rect());
     case 1: {
         std::uniform_int_distribution<int> ellipse(0, 30);
         return Region::FromRoundRect(rect(), ellipse(rng), ellipse(rng));
     }
     case 2: {
-        std::vector<TPoint> points(static_cast<std::size_t>(std::uniform_int_distribution<int>(3, 7)(rng)));
+        std::vector<TPoint> points(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(3, 7)(rng)));
         for (TPoint& p : points) p = {coord(rng), coord(rng)};
         return Region::FromPolygon(points);
     }
     default: {
-        std::vector<TRect> rects(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 12)(rng)));
+        std::vector<TRect> rects(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 12)(rng)));
         for (TRect& r : rects) r = rect();
         return Region::FromRects(rects);
     }
@@ -402,7 +426,8 @@ TEST(Region, RandomSetOperationsMatchPixelSets) {
             switch (op) {
             case kUnion:
                 acc.Union(other);
-                std::set_union(model.begin(), model.end(), o.begin(), o.end(), std::inserter(next, next.end()));
+                std::set_union(model.begin(), model.end(), o.begin(), o.end(),
+                               std::inserter(next, next.end()));
                 break;
             case kIntersect:
                 acc.Intersect(other);
@@ -423,7 +448,8 @@ TEST(Region, RandomSetOperationsMatchPixelSets) {
                 const int dx = std::uniform_int_distribution<int>(-3, 3)(rng);
                 const int dy = std::uniform_int_distribution<int>(-3, 3)(rng);
                 // Only translate pixels that stay inside the window in both directions.
-                acc.Intersect(Region({kWindow.Left + 3, kWindow.Top + 3, kWindow.Right - 3, kWindow.Bottom - 3}));
+                acc.Intersect(Region(
+                    {kWindow.Left + 3, kWindow.Top + 3, kWindow.Right - 3, kWindow.Bottom - 3}));
                 acc.Translate(dx, dy);
                 for (const auto& [x, y] : model)
                     if (x >= kWindow.Left + 3 && x < kWindow.Right - 3 && y >= kWindow.Top + 3 &&
@@ -434,8 +460,10 @@ TEST(Region, RandomSetOperationsMatchPixelSets) {
             }
             model = std::move(next);
             ASSERT_TRUE(acc.SelfCheck()) << "round " << round << " step " << step << " op " << op;
-            ASSERT_EQ(PixelsOfRects(acc), model) << "round " << round << " step " << step << " op " << op;
-            ASSERT_EQ(PixelsOf(acc), model) << "round " << round << " step " << step << " op " << op;
+            ASSERT_EQ(PixelsOfRects(acc), model)
+                << "round " << round << " step " << step << " op " << op;
+            ASSERT_EQ(PixelsOf(acc), model)
+                << "round " << round << " step " << step << " op " << op;
         }
     }
 }
@@ -446,7 +474,8 @@ TEST(Region, XorWithTheWholePictureRevealsTheOutside) {
     const Region inner = r;
     r.Xor(Region({0, 0, 20, 15}));
     for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) EXPECT_NE(r.Contains(x, y), inner.Contains(x, y)) << x << "," << y;
+        for (int x = 0; x < 20; ++x)
+            EXPECT_NE(r.Contains(x, y), inner.Contains(x, y)) << x << "," << y;
     Region self = inner;
     self.Xor(self);
     EXPECT_TRUE(self.Empty());
@@ -506,7 +535,8 @@ TEST(Region, TranslateMovesEveryPixel) {
     r.Translate(-5, 7);
     const auto after = r.Rects();
     ASSERT_EQ(before.size(), after.size());
-    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], OffsetRect(before[i], -5, 7));
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], OffsetRect(before[i], -5, 7));
     // A shift past the 32-bit plane must not wrap around.
     Region edge({INT_MAX - 10, 0, INT_MAX, 1});
     edge.Translate(100, 0);
@@ -547,17 +577,21 @@ TEST(Region, SelfCheckCatchesBrokenInvariants) {
         {"bands overlap", {{0, 0, 5, 2}, {0, 1, 5, 3}}, {0, 0, 5, 3}, false},
         {"bands unsorted", {{0, 2, 5, 3}, {0, 0, 5, 1}}, {0, 0, 5, 3}, false},
         {"not coalesced", {{0, 0, 5, 2}, {0, 2, 5, 4}}, {0, 0, 5, 4}, false},
-        {"last bands not coalesced", {{0, 0, 9, 1}, {0, 1, 5, 2}, {7, 1, 9, 2}, {0, 2, 5, 3}, {7, 2, 9, 3}},
-         {0, 0, 9, 3}, false},
+        {"last bands not coalesced",
+         {{0, 0, 9, 1}, {0, 1, 5, 2}, {7, 1, 9, 2}, {0, 2, 5, 3}, {7, 2, 9, 3}},
+         {0, 0, 9, 3},
+         false},
         {"empty rectangle", {{3, 0, 3, 2}, {4, 0, 6, 2}}, {3, 0, 6, 2}, false},
         {"wrong extents", {{0, 0, 5, 2}}, {0, 0, 6, 2}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(RawRegion(c.Boxes, c.Extents).SelfCheck(), c.Valid) << c.Name;
+    for (const Case& c : cases)
+        EXPECT_EQ(RawRegion(c.Boxes, c.Extents).SelfCheck(), c.Valid) << c.Name;
 }
 
 TEST(Region, SelfCheckHoldsForBuilderResults) {
     RegionBuilder builder;
-    for (int i = 0; i < 200; ++i) builder.Add({(i * 37) % 500, (i * 11) % 300, (i * 37) % 500 + 9, (i * 11) % 300 + 9});
+    for (int i = 0; i < 200; ++i)
+        builder.Add({(i * 37) % 500, (i * 11) % 300, (i * 37) % 500 + 9, (i * 11) % 300 + 9});
     builder.Add({5, 5, 5, 50}); // empty: skipped
     EXPECT_EQ(builder.Count(), 200u);
     const Region r = builder.Build();
