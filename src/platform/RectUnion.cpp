@@ -26,9 +26,12 @@ std::vector<TRect> BandedUnion(std::span<const TRect> rects) {
     for (const TRect& r : rects)
         if (!IsRectEmpty(r)) byTop.push_back(r);
     if (byTop.empty()) return {};
-    std::sort(byTop.begin(), byTop.end(), [](const TRect& a, const TRect& b) {
+    // Builders usually hand their rectangles over in order already; checking costs one pass.
+    const auto topThenLeft = [](const TRect& a, const TRect& b) {
         return a.Top < b.Top || (a.Top == b.Top && a.Left < b.Left);
-    });
+    };
+    if (!std::is_sorted(byTop.begin(), byTop.end(), topThenLeft))
+        std::sort(byTop.begin(), byTop.end(), topThenLeft);
 
     std::vector<TRect> out;
     std::vector<Active> active, merged;

@@ -156,8 +156,12 @@ Region Region::FromRects(std::span<const TRect> rects) {
     constexpr std::size_t kSweepChunk = 1024;
     if (rects.size() <= kSweepChunk) return FromBanded(BandedUnion(rects));
     std::vector<TRect> byTop(rects.begin(), rects.end());
-    std::sort(byTop.begin(), byTop.end(),
-              [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+    // Sorted as the sweep wants them, so each chunk passes its own sortedness check.
+    const auto topThenLeft = [](const TRect& a, const TRect& b) {
+        return a.Top < b.Top || (a.Top == b.Top && a.Left < b.Left);
+    };
+    if (!std::is_sorted(byTop.begin(), byTop.end(), topThenLeft))
+        std::sort(byTop.begin(), byTop.end(), topThenLeft);
     std::vector<Region> parts;
     for (std::size_t i = 0; i < byTop.size(); i += kSweepChunk) {
         const std::size_t n = std::min(kSweepChunk, byTop.size() - i);
