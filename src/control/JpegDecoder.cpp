@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -60,10 +61,17 @@ int JpegScaleFor(int width, int height, int needWidth, int needHeight) {
     return 8;
 }
 
-DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&,
-                          const PictureLoadOptions& options) {
-    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
-        throw PictureError("not a JPEG file");
+namespace {
+
+// Bytes in memory, or an open file read in small chunks (a large photo need not be copied into
+// memory first).
+struct JpegSource {
+    const unsigned char* Bytes = nullptr;
+    unsigned long Size = 0;
+    std::FILE* File = nullptr;
+};
+
+DecodedPicture DecodeJpegFrom(const JpegSource source, const PictureLoadOptions& options) {
 
     Decompressor d;
     jpeg_decompress_struct* info = &d.Info;
@@ -75,11 +83,10 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&
     // files) by the same pixel limit; beyond it libjpeg fails instead of allocating.
     d.Info.mem->max_memory_to_use = static_cast<long>(std::max<std::int64_t>(options.MaxPixels, 1 << 20) * 8);
 
-    const unsigned char* bytes = data.data();
-    const unsigned long size = data.size();
-    bool autoRotate = options.AutoRotate;
-    const bool ok = JpegCall(d.Errors, [info, bytes, size, autoRotate] {
-        jpeg_mem_src(info, bytes, size);
+    const bool autoRotate = options.AutoRotate;
+    const bool ok = JpegCall(d.Errors, [info, source, autoRotate] {
+        if (source.File) jpeg_stdio_src(info, source.File);
+        else jpeg_mem_src(info, source.Bytes, source.Size);
         if (autoRotate) jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_read_header(info, TRUE);
     });
@@ -160,6 +167,26 @@ DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&
     }
     ApplyExifOrientation(result.Image, orientation);
     return result;
+}
+
+} // namespace
+
+DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string&,
+                          const PictureLoadOptions& options) {
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
+        throw PictureError("not a JPEG file");
+    return DecodeJpegFrom({data.data(), data.size(), nullptr}, options);
+}
+
+DecodedPicture DecodeJpegFile(const std::string& fileName, const std::string&,
+                              const PictureLoadOptions& options) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
+    if (!file) throw PictureError("cannot be opened");
+    unsigned char head[3] = {};
+    if (std::fread(head, 1, 3, file.get()) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+        throw PictureError("not a JPEG file");
+    std::rewind(file.get());
+    return DecodeJpegFrom({nullptr, 0, file.get()}, options);
 }
 
 } // namespace imagesaver

@@ -17,6 +17,10 @@ namespace imagesaver {
 DecodedPicture DecodeJpeg(std::span<const std::uint8_t> data, const std::string& extension,
                           const PictureLoadOptions& options);
 
+// The same, reading the file in small chunks instead of from a copy in memory.
+DecodedPicture DecodeJpegFile(const std::string& fileName, const std::string& extension,
+                              const PictureLoadOptions& options);
+
 // The numerator M of the scale M/8 at which a stored width × height picture still covers
 // needWidth × needHeight (libjpeg rounds scaled sizes up).
 int JpegScaleFor(int width, int height, int needWidth, int needHeight);

@@ -22,7 +22,7 @@ namespace {
 
 std::vector<PictureDecoder> BuiltInDecoders() {
     return {
-        {"JPEG", {".JPG", ".JPEG"}, {0xFF, 0xD8, 0xFF}, DecodeJpeg},
+        {"JPEG", {".JPG", ".JPEG"}, {0xFF, 0xD8, 0xFF}, DecodeJpeg, DecodeJpegFile},
         {"GIF", {".GIF"}, {'G', 'I', 'F', '8'}, DecodeGif},
         {"metafile", {".WMF", ".EMF"}, {}, NoMetafiles},
     };
@@ -64,25 +64,43 @@ struct FileBytes {
     std::span<const std::uint8_t> View() const { return {Data.get(), Size}; }
 };
 
-FileBytes ReadPictureFile(const std::string& fileName) {
+// The file's size after the checks every picture file passes.
+std::uint64_t CheckPictureFile(const std::string& fileName) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(fileName, ec);
     if (ec || !fs::exists(status)) throw PictureError("no such file");
     if (fs::is_directory(status)) throw PictureError("it is a folder, not a file");
     if (!fs::is_regular_file(status)) throw PictureError("not a regular file");
+    const std::uintmax_t size = fs::file_size(fileName, ec);
+    if (ec) throw PictureError("cannot be read");
+    if (size == 0) throw PictureError("empty file");
+    if (size > static_cast<std::uintmax_t>(kMaxPictureFileBytes)) throw PictureError("file larger than the limit");
+    return size;
+}
+
+FileBytes ReadPictureFile(const std::string& fileName, std::uint64_t limit) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw PictureError("cannot be opened");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw PictureError("cannot be read");
-    if (size > kMaxPictureFileBytes) throw PictureError("file larger than the limit");
-    in.seekg(0);
-    if (size == 0) throw PictureError("empty file");
-    FileBytes bytes{std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size)),
-                    static_cast<std::size_t>(size)};
-    if (!in.read(reinterpret_cast<char*>(bytes.Data.get()), size)) throw PictureError("cannot be read");
+    FileBytes bytes{std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(limit)), 0};
+    in.read(reinterpret_cast<char*>(bytes.Data.get()), static_cast<std::streamsize>(limit));
+    bytes.Size = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) throw PictureError("cannot be read");
+    if (bytes.Size == 0) throw PictureError("empty file");
     return bytes;
+}
+
+void CheckSignature(const PictureDecoder& decoder, std::span<const std::uint8_t> head) {
+    const auto& sig = decoder.Signature;
+    if (!sig.empty() && (head.size() < sig.size() || !std::equal(sig.begin(), sig.end(), head.begin())))
+        throw PictureError("not a " + decoder.Name + " file" + WhatItLooksLike(head));
+}
+
+DecodedPicture Checked(DecodedPicture picture) {
+    if (picture.Image.Empty()) throw PictureError("the picture has no pixels");
+    if (picture.FullSize.Width <= 0 || picture.FullSize.Height <= 0)
+        picture.FullSize = {picture.Image.Width(), picture.Image.Height()};
+    return picture;
 }
 
 bool IsFlattened(const std::string& extension) {
@@ -112,14 +130,8 @@ DecodedPicture DecodePictureData(std::span<const std::uint8_t> data, const std::
                                  const PictureLoadOptions& options) {
     const PictureDecoder& decoder = DecoderFor(extension);
     if (data.empty()) throw PictureError("empty file");
-    const auto& sig = decoder.Signature;
-    if (!sig.empty() && (data.size() < sig.size() || !std::equal(sig.begin(), sig.end(), data.begin())))
-        throw PictureError("not a " + decoder.Name + " file" + WhatItLooksLike(data));
-    DecodedPicture picture = decoder.Decode(data, extension, options);
-    if (picture.Image.Empty()) throw PictureError("the picture has no pixels");
-    if (picture.FullSize.Width <= 0 || picture.FullSize.Height <= 0)
-        picture.FullSize = {picture.Image.Width(), picture.Image.Height()};
-    return picture;
+    CheckSignature(decoder, data);
+    return Checked(decoder.Decode(data, extension, options));
 }
 
 void FlattenPicture(DecodedPicture& picture, std::uint32_t color) {
@@ -145,7 +157,15 @@ PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
                             const PictureLoadOptions& options) {
     const std::string extension = UpperExtension(fileName);
     try {
-        DecodedPicture picture = DecodePictureData(ReadPictureFile(fileName).View(), extension, options);
+        const PictureDecoder& decoder = DecoderFor(extension);
+        const std::uint64_t size = CheckPictureFile(fileName);
+        DecodedPicture picture;
+        if (decoder.DecodeFile) {
+            CheckSignature(decoder, ReadPictureFile(fileName, std::min<std::uint64_t>(size, 16)).View());
+            picture = Checked(decoder.DecodeFile(fileName, extension, options));
+        } else {
+            picture = DecodePictureData(ReadPictureFile(fileName, size).View(), extension, options);
+        }
         if (IsFlattened(extension)) {
             FlattenPicture(picture, options.Color);
         } else if (picture.HasAlpha) {

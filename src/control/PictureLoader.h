@@ -55,12 +55,18 @@ struct DecodedPicture {
 using PictureDecodeFunction =
     std::function<DecodedPicture(std::span<const std::uint8_t> data, const std::string& extension,
                                  const PictureLoadOptions& options)>;
+using PictureFileDecodeFunction =
+    std::function<DecodedPicture(const std::string& fileName, const std::string& extension,
+                                 const PictureLoadOptions& options)>;
 
 struct PictureDecoder {
     std::string Name;                     // "JPEG", "GIF", ...: used in error messages
     std::vector<std::string> Extensions;  // upper case with the dot; empty = every other extension
     std::vector<std::uint8_t> Signature;  // leading bytes of a well-formed file (for messages)
     PictureDecodeFunction Decode;         // throws PictureError (without the file name)
+    // Optional: decodes straight from the file, so a large file is never copied into memory.
+    // LoadPictureFile uses it when present, after checking the signature.
+    PictureFileDecodeFunction DecodeFile;
 };
 
 // The decoder table. JPEG and GIF are there from the start.
