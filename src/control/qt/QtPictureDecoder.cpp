@@ -46,6 +46,9 @@ DecodedPicture DecodeWithQt(std::span<const std::uint8_t> data, const std::strin
 }
 
 void RegisterQtPictureDecoder() {
+    static bool registered = false; // the front end and the tool may both ask
+    if (registered) return;
+    registered = true;
     // Qt refuses images above its own allocation limit (128 MB by default); ours is the
     // engine's pixel limit.
     QImageReader::setAllocationLimit(static_cast<int>(kMaxBitmapPixels * 4 / (1024 * 1024)) + 1);

@@ -3,7 +3,7 @@
 // The desktop's registry of picture formats is Qt's image plug-ins (BMP, ICO, PNG, PPM, XPM,
 // TIFF, WebP, ...). RegisterQtPictureDecoder adds them to the engine's decoder table as the
 // decoder for every extension the engine does not decode itself; the front end and the tool
-// call it once at start.
+// call it at start (again is harmless).
 
 #include <cstdint>
 #include <span>
