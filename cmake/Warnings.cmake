@@ -1,7 +1,12 @@
 # imagesaver_warnings: the warning set every target of the project compiles with.
 add_library(imagesaver_warnings INTERFACE)
-target_compile_options(imagesaver_warnings INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor
+target_compile_options(imagesaver_warnings INTERFACE -Wall -Wextra -Wnon-virtual-dtor
                                                      -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(imagesaver_warnings INTERFACE -Wshadow=local)
+else()
+  target_compile_options(imagesaver_warnings INTERFACE -Wshadow-uncaptured-local)
+endif()
 if(IMAGESAVER_WERROR)
   target_compile_options(imagesaver_warnings INTERFACE -Werror)
 endif()
