@@ -194,6 +194,16 @@ void BM_StretchSqueezeX(benchmark::State& state) {
     Measure(state, w, h, [&] { StretchCopy(dest, w * 2 / 5, 0, w * 3 / 5, h, src, 0, 0, w, h); });
 }
 
+// Effects that move rows one by one call the stretch once a row: the per-call cost counts.
+void BM_StretchRowByRow(benchmark::State& state) {
+    const int w = Width(state), h = Height(state);
+    const Bitmap src = Picture(w, 1, 1);
+    Bitmap dest(w, h);
+    Measure(state, w, h, [&] {
+        for (int y = 0; y < h; ++y) StretchCopy(dest, w / 10, y, w * 4 / 5, 1, src, 0, 0, w, 1);
+    });
+}
+
 void BM_FromRects10000(benchmark::State& state) {
     const int w = Width(state), h = Height(state);
     const std::vector<TRect> rects = RandomSquares(w, h, 10000, 11);
@@ -263,6 +273,7 @@ BENCHMARK(BM_StretchMirrored)->Apply(Sizes);
 BENCHMARK(BM_StretchUp4to3)->Apply(Sizes);
 BENCHMARK(BM_StretchDown3to4)->Apply(Sizes);
 BENCHMARK(BM_StretchSqueezeX)->Apply(Sizes);
+BENCHMARK(BM_StretchRowByRow)->Apply(Sizes);
 BENCHMARK(BM_FromRects10000)->Apply(Sizes);
 BENCHMARK(BM_FromRectsNested10000)->Apply(Sizes);
 BENCHMARK(BM_RoundRectRegion)->Apply(Sizes);

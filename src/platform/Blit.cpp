@@ -27,8 +27,10 @@
 //    lies outside the destination, so a clipped tiling shows the same pattern as an unclipped one.
 //
 // Hot paths: unscaled copies are one memcpy per row; stretched copies compute the source column
-// of every destination column once per call, then per row either memcpy the previous output row
-// (same source row), memcpy the source row (1:1 columns), or gather through the table.
+// of every destination column once per call (and reuse the previous call's table when the
+// columns are the same, as for pictures moved one row at a time), then per row either memcpy the
+// previous output row (same source row), memcpy the source row (1:1 columns), or gather through
+// the table (eight pixels at a time with AVX2 where the processor has it).
 // DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans;
 // a band of full rows of equally wide bitmaps is one block copy.
 
@@ -169,12 +171,15 @@ AxisMap MapAxis(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent
     i64 k = static_cast<i64>(num / den);
     i64 r = static_cast<i64>(num % den);
     const i64 qStep = (2 * m) / den, rStep = (2 * m) % den;
-    std::vector<i64> byTraversal;
-    byTraversal.reserve(static_cast<std::size_t>(tLast - tFirst));
+    // Written straight to their place left to right; samples outside the source are stored as
+    // -1 or srcSize (they may not fit an int) and trimmed below.
+    std::vector<int>& out = map.Source;
+    out.resize(static_cast<std::size_t>(hi - lo));
     for (i64 t = tFirst; t < tLast; ++t) {
-        // Source pixel, counted in the source's traversal order, then placed.
         const i64 sIndex = s.Reversed ? s.Start + m - 1 - k : s.Start + k;
-        byTraversal.push_back(sIndex);
+        const i64 at = d.Reversed ? n - 1 - t - lo : t - lo;
+        out[static_cast<std::size_t>(at)] =
+            static_cast<int>(std::clamp<i64>(sIndex, -1, static_cast<i64>(srcSize)));
         k += qStep;
         r += rStep;
         if (r >= den) {
@@ -182,31 +187,56 @@ AxisMap MapAxis(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent
             ++k;
         }
     }
-    // Lay the samples out left to right in the destination.
-    if (d.Reversed) std::reverse(byTraversal.begin(), byTraversal.end());
     // The samples are monotone, so those inside the source form one run.
-    std::size_t first = 0, last = byTraversal.size();
-    while (first < last && (byTraversal[first] < 0 || byTraversal[first] >= srcSize)) ++first;
-    while (last > first && (byTraversal[last - 1] < 0 || byTraversal[last - 1] >= srcSize)) --last;
-    if (first == last) return map;
+    std::size_t first = 0, last = out.size();
+    while (first < last && (out[first] < 0 || out[first] >= srcSize)) ++first;
+    while (last > first && (out[last - 1] < 0 || out[last - 1] >= srcSize)) --last;
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(last), out.end());
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(first));
     map.First = d.Start + lo + static_cast<i64>(first);
-    map.Source.assign(byTraversal.begin() + static_cast<std::ptrdiff_t>(first),
-                      byTraversal.begin() + static_cast<std::ptrdiff_t>(last));
     return map;
+}
+
+// The column map of the previous stretch on this thread: effects that move a picture row by row
+// stretch one row at a time with the same columns, and the map costs as much as the row.
+struct AxisKey {
+    i64 DOrigin, DExtent, SOrigin, SExtent;
+    int DestSize, SrcSize;
+    friend bool operator==(const AxisKey&, const AxisKey&) = default;
+};
+
+const AxisMap& ColumnMap(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent,
+                         int srcSize) {
+    thread_local AxisKey lastKey{};
+    thread_local AxisMap last;
+    thread_local bool valid = false;
+    const AxisKey key{dOrigin, dExtent, sOrigin, sExtent, destSize, srcSize};
+    if (!valid || !(key == lastKey)) {
+        valid = false; // stays so if MapAxis throws
+        last = MapAxis(dOrigin, dExtent, destSize, sOrigin, sExtent, srcSize);
+        lastKey = key;
+        valid = true;
+    }
+    return last;
 }
 
 void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy,
              i64 sw, i64 sh) {
     if (dest.Empty() || src.Empty()) return;
-    AxisMap mx = MapAxis(dx, dw, dest.Width(), sx, sw, src.Width());
-    if (mx.Source.empty()) return;
+    const AxisMap& columnMap = ColumnMap(dx, dw, dest.Width(), sx, sw, src.Width());
+    if (columnMap.Source.empty()) return;
     AxisMap my = MapAxis(dy, dh, dest.Height(), sy, sh, src.Height());
     if (my.Source.empty()) return;
 
+    const AxisMap* mapX = &columnMap;
+    AxisMap shifted;
     const Bitmap* from = &src;
     Bitmap snapshot;
     if (&src == &dest) {
         // Take the part of the source this copy reads before overwriting any of it.
+        shifted = columnMap;
+        AxisMap& mx = shifted;
+        mapX = &shifted;
         const auto [x0, x1] = std::minmax_element(mx.Source.begin(), mx.Source.end());
         const auto [y0, y1] = std::minmax_element(my.Source.begin(), my.Source.end());
         const int left = *x0, top = *y0;
@@ -217,6 +247,7 @@ void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i6
         from = &snapshot;
     }
 
+    const AxisMap& mx = *mapX;
     const std::size_t n = mx.Source.size();
     const int* columns = mx.Source.data();
     const int c0 = columns[0];

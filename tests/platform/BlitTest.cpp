@@ -242,6 +242,21 @@ TEST(Blit, StretchCopyMatchesTheReferenceEverywhere) {
     }
 }
 
+TEST(Blit, RowByRowStretchesMatchTheWholeStretch) {
+    // Effects moving a picture one row at a time repeat the same columns call after call, with
+    // other stretches (and mirrored copies onto itself) in between.
+    const Bitmap src = Numbered(30, 12);
+    const Bitmap start(25, 12, kFill);
+    Bitmap rows = start;
+    for (int y = 0; y < 12; ++y) {
+        StretchCopy(rows, -3, y, 29, 1, src, 2, y, 27, 1);
+        Bitmap other = Numbered(7, 3);
+        StretchCopy(other, 8, 0, -10, 3, other, 0, 0, 7, 3);
+        StretchCopy(rows, -3, y, 29, 1, src, 2, y, 27, 1); // same columns again
+    }
+    EXPECT_EQ(rows, ModelStretch(start, -3, 0, 29, 12, src, 2, 0, 27, 12));
+}
+
 TEST(Blit, StretchClipsAtAllFourEdges) {
     const Bitmap src = Numbered(16, 16);
     struct Case {
