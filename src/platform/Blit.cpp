@@ -108,7 +108,12 @@ void GatherPlain(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = in[index[i]];
 }
 
-const auto Gather = __builtin_cpu_supports("avx2") ? GatherAvx2 : GatherPlain;
+// Chosen on first use rather than at static initialization, so a copy made while other files'
+// statics are being initialized finds it ready.
+void Gather(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
+    static const auto gather = __builtin_cpu_supports("avx2") ? GatherAvx2 : GatherPlain;
+    gather(out, in, index, n);
+}
 
 // The unscaled copy of srcRect of src to (x, y) of dest, clipped to both.
 void CopyUnscaled(Bitmap& dest, i64 x, i64 y, const Bitmap& src, const Box& srcRect) {
