@@ -125,8 +125,8 @@ Region& Region::operator=(Region&& other) noexcept {
 
 namespace {
 
-// Rectangles already banded, sorted, separated and coalesced go to pixman in one call, which
-// then only checks them in a linear pass.
+// Rectangles already banded, sorted, separated and coalesced go to pixman in one call, whose
+// validation then finds nothing to sort out of order and nothing to unite.
 Region FromBanded(const std::vector<TRect>& banded) {
     Region result;
     if (banded.empty()) return result;
