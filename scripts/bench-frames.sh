@@ -17,39 +17,35 @@ ninja -C "$build_dir" -j2 frames_bench >&2
   --benchmark_min_time="${BENCH_MIN_TIME:-0.05}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json "$@" >/dev/null
 python3 - "$json" <<'PY'
-import json, sys
-from collections import defaultdict
+import json, statistics, sys
 
 data = json.load(open(sys.argv[1]))
-median = {}
-labels = {}
+ratio, cpu, copy_ms, labels = {}, {}, {}, {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") != "median":
         continue
     name = b["run_name"]
-    median[name] = b["cpu_time"]  # single-threaded: CPU time, steadier on a shared machine
+    cpu[name] = b["cpu_time"]
+    if "x_memcpy" in b:
+        ratio[name] = b["x_memcpy"]
+        copy_ms.setdefault(name.split("/")[2], []).append(b["memcpy_ms"])
     if b.get("label"):
         labels[name.split("/")[1]] = b["label"]
 
 sizes = ["1080p", "4K"]
 progresses = ["25", "50", "75"]
-memcpy = {s: median.get("memcpy/" + s) for s in sizes}
-print("one frame's memcpy (median CPU ms): " +
-      ", ".join(f"{s} {memcpy[s]:.2f}" for s in sizes if memcpy[s]))
+# The memcpy each frame is compared with is timed in the same loop, right before the frame.
+baseline = {s: statistics.median(copy_ms[s]) for s in sizes if s in copy_ms}
+print("one frame's memcpy, median over the run (thread CPU ms): " +
+      ", ".join(f"{s} {baseline[s]:.2f}" for s in sizes if s in baseline))
 print(f"{'style':>5}  {'name':<52} {'1080p 25/50/75':>18}   {'4K 25/50/75':>18}")
 worst = []
 for style in range(0, 151):
-    cells = []
-    for s in sizes:
-        ratios = []
-        for p in progresses:
-            t = median.get(f"frame/{style}/{s}/{p}")
-            ratios.append(t / memcpy[s] if t is not None and memcpy[s] else None)
-        cells.append(ratios)
-        if s == "4K" and all(r is not None for r in ratios):
-            worst.append((sorted(ratios)[1], max(ratios), style))
+    cells = [[ratio.get(f"frame/{style}/{s}/{p}") for p in progresses] for s in sizes]
     if all(r is None for c in cells for r in c):
         continue
+    if all(r is not None for r in cells[1]):
+        worst.append((sorted(cells[1])[1], max(cells[1]), style))
     name = labels.get(str(style), "(no effect)" if style == 0 else "")
     fmt = lambda rs: "/".join("  -  " if r is None else f"{r:5.2f}" for r in rs)
     print(f"{style:>5}  {name[:52]:<52} {fmt(cells[0]):>18}   {fmt(cells[1]):>18}")
@@ -57,14 +53,14 @@ for style in range(0, 151):
 if worst:
     worst.sort(reverse=True)
     print("\nslowest at 4K (median of the three progress values, x memcpy):")
-    for med, mx, style in worst[:10]:
+    for med, mx, style in worst[:12]:
         print(f"  {style:>3} {labels.get(str(style), ''):<52} {med:5.2f} (max {mx:.2f})")
 
-regions = sorted(k for k in median if k.startswith("region/"))
-if regions and memcpy.get("4K"):
+regions = sorted(k for k in cpu if k.startswith("region/"))
+if regions and "4K" in baseline:
     print("\nregion building alone at 4K (x one frame's memcpy):")
     for k in regions:
         _, style, _, p = k.split("/")
-        print(f"  {style:>3} progress {p:>2}: {median[k] / memcpy['4K']:5.3f}  "
+        print(f"  {style:>3} progress {p:>2}: {cpu[k] / baseline['4K']:5.3f}  "
               f"{labels.get(style, '')}")
 PY

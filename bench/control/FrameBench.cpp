@@ -1,12 +1,15 @@
-// One frame of every style 0..150 at 1920×1080 and 3840×2160, at progress 25, 50 and 75, next
-// to one full-frame memcpy of the same size measured in the same run (scripts/bench-frames.sh
-// turns the two into ratios). The frames are drawn as the control draws them when no
-// before-frame handler is set. Also the region builders alone at 4K.
+// One frame of every style 0..150 at 1920×1080 and 3840×2160, at progress 25, 50 and 75, as a
+// multiple of one full-frame memcpy. The memcpy is timed inside the same loop, just before each
+// frame (between buffers of its own, so it warms none of the frame's), and both are measured
+// in thread CPU time: on a shared machine the two see the same conditions, which a memcpy
+// benchmark run minutes earlier does not. The frames are drawn as the control draws them when
+// no before-frame handler is set. Also the region builders alone at 4K.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +44,23 @@ Bitmap Texture(int w, int h, std::uint32_t seed) {
 
 struct Pictures {
     Bitmap Old, New, Screen;
+    Bitmap CopyFrom, CopyTo; // the memcpy's own pair
 };
 
 Pictures& PicturesOf(const Size& size) {
     static std::unique_ptr<Pictures> cache[2];
     const std::size_t i = size.W == kSizes[0].W ? 0 : 1;
     if (!cache[i])
-        cache[i] = std::make_unique<Pictures>(Pictures{Texture(size.W, size.H, 1),
-                                                       Texture(size.W, size.H, 2),
-                                                       Bitmap(size.W, size.H)});
+        cache[i] = std::make_unique<Pictures>(
+            Pictures{Texture(size.W, size.H, 1), Texture(size.W, size.H, 2), Bitmap(size.W, size.H),
+                     Texture(size.W, size.H, 3), Bitmap(size.W, size.H)});
     return *cache[i];
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void Memcpy(benchmark::State& state, Size size) {
@@ -73,12 +83,26 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
     st.Step = 4;
     st.Progress = &value;
     const FrameHandlers none;
+    const std::size_t bytes = static_cast<std::size_t>(size.W) * size.H * sizeof(Pixel);
+    double copySeconds = 0;
+    double frameSeconds = 0;
     SetRandSeed(1);
     for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        std::memcpy(p.CopyTo.Data(), p.CopyFrom.Data(), bytes);
+        benchmark::ClobberMemory();
+        const double t1 = ThreadSeconds();
         value = static_cast<std::uint8_t>(progress); // style 0 moves it to 100
         DrawFrame(st, none);
         benchmark::ClobberMemory();
+        const double t2 = ThreadSeconds();
+        copySeconds += t1 - t0;
+        frameSeconds += t2 - t1;
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frameSeconds / n * 1e3;
+    state.counters["memcpy_ms"] = copySeconds / n * 1e3;
+    state.counters["x_memcpy"] = copySeconds > 0 ? frameSeconds / copySeconds : 0;
     if (style >= 1 && style <= kEffectCount) state.SetLabel(Effects(style).Name);
 }
 
