@@ -4,21 +4,19 @@
 // time as a multiple of one frame's memcpy at the same size, and the parts are measured alone
 // so that the table shows what dominates.
 
-#include <benchmark/benchmark.h>
+#include "control/FrameEngine.h"
+#include "control/qt/TavelscreenWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include "control/FrameEngine.h"
-#include "control/qt/TavelscreenWidget.h"
 
 namespace imagesaver {
 namespace {
@@ -32,8 +30,8 @@ Bitmap Gradient(int w, int h, int seed) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.At(x, y) = kOpaque | static_cast<Pixel>(((x + seed) & 0xff) << 16 | ((y * 3) & 0xff) << 8 |
-                                                      ((x ^ y) & 0xff));
+            b.At(x, y) = kOpaque | static_cast<Pixel>(((x + seed) & 0xff) << 16 |
+                                                      ((y * 3) & 0xff) << 8 | ((x ^ y) & 0xff));
     return b;
 }
 
@@ -51,7 +49,9 @@ double MemcpyNs(int w, int h) {
         std::memcpy(b.data(), a.data(), bytes);
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        runs.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::nth_element(runs.begin(), runs.begin() + 15, runs.end());
     return cache[key] = runs[15];
@@ -75,7 +75,8 @@ public:
         cpu0_ = ThreadCpuNs();
     }
     void Stop() {
-        total_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0_).count();
+        total_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0_)
+                      .count();
         cpu_ += ThreadCpuNs() - cpu0_;
     }
     ~Ratio() {
@@ -141,7 +142,9 @@ struct Window {
 
 // Progress values that a transition at Step 4 passes through, rising (no whole-picture
 // invalidation); the cycle restarts at 4 after 96.
-int NextProgress(int p) { return p >= 96 ? 4 : p + 4; }
+int NextProgress(int p) {
+    return p >= 96 ? 4 : p + 4;
+}
 
 void BM_Step(benchmark::State& state) {
     const Size size = kSizes[state.range(0)];
@@ -234,8 +237,14 @@ void StylesAndSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Memcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Step)->Apply(StylesAndSizes)->Unit(benchmark::kMillisecond)->ArgNames({"size", "style"});
-BENCHMARK(BM_ComposeOnly)->Apply(StylesAndSizes)->Unit(benchmark::kMillisecond)->ArgNames({"size", "style"});
+BENCHMARK(BM_Step)
+    ->Apply(StylesAndSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"size", "style"});
+BENCHMARK(BM_ComposeOnly)
+    ->Apply(StylesAndSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"size", "style"});
 BENCHMARK(BM_PaintOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,8 @@ AnimateWorker::AnimateWorker(TCustomTavelscreen& control, AnimationHost& host)
           host_.PostToUi([weak = weak_from_this()] {
               if (const auto self = weak.lock()) self->Pump();
           });
-      }) {}
+      }) {
+}
 
 AnimateWorker::~AnimateWorker() {
     // The control always ends a worker before it lets go of it; this is the safety net.
@@ -46,8 +47,10 @@ void AnimateWorker::Execute() {
             });
             const std::uint32_t elapsed = host_.TickCount() - t0;
             const std::uint32_t delay = stepDelay_.load(std::memory_order_relaxed);
-            if (stepDone_.load(std::memory_order_relaxed)) Terminate();
-            else if (elapsed < delay && !Terminated()) host_.Sleep(delay - elapsed);
+            if (stepDone_.load(std::memory_order_relaxed))
+                Terminate();
+            else if (elapsed < delay && !Terminated())
+                host_.Sleep(delay - elapsed);
         } catch (...) {
             // A failing frame is dropped: Progress was stored before the frame was drawn, so
             // the next step goes on from there.

@@ -5,11 +5,11 @@
 // comes from the host (TAnimateThread in the Qt front end), so that its priority is the
 // platform's business and the tests can run the loop on a plain thread with a virtual clock.
 
-#include <atomic>
-#include <memory>
-
 #include "control/AnimationHost.h"
 #include "control/HandOver.h"
+
+#include <atomic>
+#include <memory>
 
 namespace imagesaver {
 

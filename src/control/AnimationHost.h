@@ -6,11 +6,11 @@
 // the tests and the command-line renderer implement it with a virtual clock, so the very same
 // code runs a transition deterministically.
 
+#include "platform/Rect.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-#include "platform/Rect.h"
 
 namespace imagesaver {
 

@@ -4,7 +4,8 @@
 
 namespace imagesaver {
 
-HandOver::HandOver(std::function<void()> wake) : wake_(std::move(wake)) {}
+HandOver::HandOver(std::function<void()> wake) : wake_(std::move(wake)) {
+}
 
 void HandOver::RunOnUi(std::function<void()> step) {
     std::uint64_t number;

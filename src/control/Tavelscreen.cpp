@@ -3,12 +3,12 @@
 
 #include "control/Tavelscreen.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "control/AnimateWorker.h"
 #include "control/PictureGeometry.h"
 #include "platform/Blit.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace imagesaver {
 
@@ -29,7 +29,9 @@ void TileGraphic(Bitmap& canvas, const TRect& r, const Bitmap& graphic) {
 } // namespace
 
 TCustomTavelscreen::TCustomTavelscreen(AnimationHost& host)
-    : FHost(host), FFrameEngine([](FrameState& s, const FrameHandlers& h) { imagesaver::DrawFrame(s, h); }) {}
+    : FHost(host),
+      FFrameEngine([](FrameState& s, const FrameHandlers& h) { imagesaver::DrawFrame(s, h); }) {
+}
 
 TCustomTavelscreen::~TCustomTavelscreen() {
     FDestroying = true;
@@ -43,8 +45,10 @@ TCustomTavelscreen::~TCustomTavelscreen() {
 // ---- picture and background ----
 
 void TCustomTavelscreen::SetPicture(const Bitmap* picture) {
-    if (picture) FPicture = *picture;
-    else FPicture.Clear();
+    if (picture)
+        FPicture = *picture;
+    else
+        FPicture.Clear();
     PictureChanged();
 }
 
@@ -54,8 +58,10 @@ void TCustomTavelscreen::SetPicture(Bitmap&& picture) {
 }
 
 void TCustomTavelscreen::SetBgPicture(const Bitmap* picture) {
-    if (picture) FBgPicture = *picture;
-    else FBgPicture.Clear();
+    if (picture)
+        FBgPicture = *picture;
+    else
+        FBgPicture.Clear();
     BgPictureChanged();
 }
 
@@ -176,7 +182,8 @@ void TCustomTavelscreen::Paint() {
     // the area being painted is composed, and the colour only around the frame buffer, which is
     // opaque and covers every pixel under it.
     if (!background && !FStretch) {
-        const TRect area = FPaintClip && FBufferComplete ? IntersectRect(*FPaintClip, client) : client;
+        const TRect area =
+            FPaintClip && FBufferComplete ? IntersectRect(*FPaintClip, client) : client;
         const TRect covered = FScreen.Empty() ? TRect{} : IntersectRect(FPictureRect, area);
         if (IsRectEmpty(covered)) {
             FillRect(FBuffer, area, color);
@@ -195,19 +202,27 @@ void TCustomTavelscreen::Paint() {
     FillRect(FBuffer, client, color);
     if (background) {
         switch (FBgMode) {
-        case bmTiled: TileGraphic(FBuffer, client, FBgPicture); break;
-        case bmStretched: StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds()); break;
+        case bmTiled:
+            TileGraphic(FBuffer, client, FBgPicture);
+            break;
+        case bmStretched:
+            StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds());
+            break;
         case bmCentered:
             DrawBitmap(FBuffer, (FWidth - FBgPicture.Width()) / 2,
                        (FHeight - FBgPicture.Height()) / 2, FBgPicture);
             break;
-        case bmNone: break;
+        case bmNone:
+            break;
         }
     }
     if (!FScreen.Empty()) {
-        if (!FStretch) DrawBitmap(FBuffer, FPictureRect.Left, FPictureRect.Top, FScreen);
-        else if (FStretchFine) StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds());
-        else StretchRect(FBuffer, client, FScreen, FScreen.Bounds());
+        if (!FStretch)
+            DrawBitmap(FBuffer, FPictureRect.Left, FPictureRect.Top, FScreen);
+        else if (FStretchFine)
+            StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds());
+        else
+            StretchRect(FBuffer, client, FScreen, FScreen.Bounds());
     }
     FBufferComplete = true;
 }

@@ -9,17 +9,17 @@
 // Threads: everything here runs on the UI thread. The animation worker only paces the frames
 // and hands each step to the UI thread (AnimateWorker, HandOver).
 
-#include <atomic>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "control/AnimationHost.h"
 #include "control/FrameEngine.h"
 #include "control/PicturePreparation.h"
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace imagesaver {
 
@@ -28,8 +28,8 @@ class AnimateWorker;
 enum TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-using TShowStyle = std::uint8_t;   // effect number 0..150
-using TColor = std::uint32_t;      // 0x00BBGGRR, as the settings write it
+using TShowStyle = std::uint8_t; // effect number 0..150
+using TColor = std::uint32_t;    // 0x00BBGGRR, as the settings write it
 
 class TCustomTavelscreen;
 using TNotifyEvent = std::function<void(TCustomTavelscreen& sender)>;
@@ -100,14 +100,14 @@ public:
     TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
 
     // ---- public members (plain fields) ----
-    bool Transparent = false;          // paint with TransparentColor keyed out
-    TColor TransparentColor = 0;       // black
+    bool Transparent = false;    // paint with TransparentColor keyed out
+    TColor TransparentColor = 0; // black
     // Preparation members (PrepareImage, FitMode, RandomPosition, BackdropMode,
     // BackdropPicture, CaptionText, CaptionFont, CaptionPosition, CaptionX, CaptionY,
     // PadToClient, ImageRect, PreviousPicture).
     PicturePreparation Preparation;
-    bool AutoRotate = true;                  // "AutoRotate": photos upright by their EXIF tag
-    CaptionRenderer* Captions = nullptr;     // the front end's text renderer
+    bool AutoRotate = true;              // "AutoRotate": photos upright by their EXIF tag
+    CaptionRenderer* Captions = nullptr; // the front end's text renderer
 
     // The tests' seam: the frame engine to call (DrawFrame by default).
     void SetFrameEngine(FrameEngineProc engine) { FFrameEngine = std::move(engine); }
@@ -146,7 +146,7 @@ protected:
     void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
 
     TShowStyle Style = 101;
-    std::uint16_t Delay = 30;  // minimum milliseconds per frame
+    std::uint16_t Delay = 30; // minimum milliseconds per frame
     bool Reverse = false;
     bool Threaded = true;
     TThreadPriority ThreadPriority = tpNormal;
@@ -182,15 +182,14 @@ private:
     void PrepareBuffers();
     void Animate();
     void AnimateUnthreaded();
-    bool DoStep();    // one step; returns the end test
+    bool DoStep(); // one step; returns the end test
     bool Done() const;
     void DrawFrame();
     void TransitionDone();
     void ReleaseTransitionImages();
     // Called by the worker: the loop reads these between steps.
     bool WorkerShouldStop() const {
-        return FManual.load(std::memory_order_relaxed) ||
-               FStopping.load(std::memory_order_relaxed);
+        return FManual.load(std::memory_order_relaxed) || FStopping.load(std::memory_order_relaxed);
     }
     // UI side of one worker step; sets the worker's step result.
     void WorkerStep(AnimateWorker& worker, bool& done, std::uint32_t& delay);
@@ -247,55 +246,55 @@ class TTavelscreen : public TCustomTavelscreen {
 public:
     using TCustomTavelscreen::TCustomTavelscreen;
 
-    using TCustomTavelscreen::Picture;
-    using TCustomTavelscreen::SetPicture;
-    using TCustomTavelscreen::BgPicture;
-    using TCustomTavelscreen::SetBgPicture;
-    using TCustomTavelscreen::BgMode;
-    using TCustomTavelscreen::SetBgMode;
-    using TCustomTavelscreen::AutoSize;
-    using TCustomTavelscreen::SetAutoSize;
-    using TCustomTavelscreen::Center;
-    using TCustomTavelscreen::SetCenter;
-    using TCustomTavelscreen::Stretch;
-    using TCustomTavelscreen::SetStretch;
-    using TCustomTavelscreen::StretchFine;
-    using TCustomTavelscreen::SetStretchFine;
-    using TCustomTavelscreen::Step;
-    using TCustomTavelscreen::SetStep;
-    using TCustomTavelscreen::Manual;
-    using TCustomTavelscreen::SetManual;
-    using TCustomTavelscreen::Color;
-    using TCustomTavelscreen::SetColor;
     using TCustomTavelscreen::Align;
-    using TCustomTavelscreen::SetAlign;
-    using TCustomTavelscreen::Left;
-    using TCustomTavelscreen::Top;
-    using TCustomTavelscreen::Width;
-    using TCustomTavelscreen::Height;
-    using TCustomTavelscreen::SetWidth;
-    using TCustomTavelscreen::SetHeight;
-    using TCustomTavelscreen::Style;
+    using TCustomTavelscreen::AutoSize;
+    using TCustomTavelscreen::BgMode;
+    using TCustomTavelscreen::BgPicture;
+    using TCustomTavelscreen::Center;
+    using TCustomTavelscreen::Color;
     using TCustomTavelscreen::Delay;
+    using TCustomTavelscreen::Enabled;
+    using TCustomTavelscreen::Height;
+    using TCustomTavelscreen::Left;
+    using TCustomTavelscreen::Manual;
+    using TCustomTavelscreen::Picture;
     using TCustomTavelscreen::Reverse;
+    using TCustomTavelscreen::SetAlign;
+    using TCustomTavelscreen::SetAutoSize;
+    using TCustomTavelscreen::SetBgMode;
+    using TCustomTavelscreen::SetBgPicture;
+    using TCustomTavelscreen::SetCenter;
+    using TCustomTavelscreen::SetColor;
+    using TCustomTavelscreen::SetHeight;
+    using TCustomTavelscreen::SetManual;
+    using TCustomTavelscreen::SetPicture;
+    using TCustomTavelscreen::SetStep;
+    using TCustomTavelscreen::SetStretch;
+    using TCustomTavelscreen::SetStretchFine;
+    using TCustomTavelscreen::SetWidth;
+    using TCustomTavelscreen::Step;
+    using TCustomTavelscreen::Stretch;
+    using TCustomTavelscreen::StretchFine;
+    using TCustomTavelscreen::Style;
     using TCustomTavelscreen::Threaded;
     using TCustomTavelscreen::ThreadPriority;
-    using TCustomTavelscreen::Enabled;
+    using TCustomTavelscreen::Top;
     using TCustomTavelscreen::Visible;
+    using TCustomTavelscreen::Width;
 
+    using TCustomTavelscreen::OnAfterNewFrame;
+    using TCustomTavelscreen::OnBeforeNewFrame;
     using TCustomTavelscreen::OnChange;
-    using TCustomTavelscreen::OnProgress;
+    using TCustomTavelscreen::OnClick;
     using TCustomTavelscreen::OnComplete;
     using TCustomTavelscreen::OnCustomDraw;
-    using TCustomTavelscreen::OnBeforeNewFrame;
-    using TCustomTavelscreen::OnAfterNewFrame;
-    using TCustomTavelscreen::OnMouseEnter;
-    using TCustomTavelscreen::OnMouseLeave;
-    using TCustomTavelscreen::OnClick;
     using TCustomTavelscreen::OnDblClick;
     using TCustomTavelscreen::OnMouseDown;
-    using TCustomTavelscreen::OnMouseUp;
+    using TCustomTavelscreen::OnMouseEnter;
+    using TCustomTavelscreen::OnMouseLeave;
     using TCustomTavelscreen::OnMouseMove;
+    using TCustomTavelscreen::OnMouseUp;
+    using TCustomTavelscreen::OnProgress;
 };
 
 } // namespace imagesaver

@@ -1,12 +1,12 @@
 // The control's animation: starting a transition, the progress setter, stepping and pacing
 // (a loop on the UI thread or an AnimateWorker), the end of a transition, Stop and Manual.
 
-#include <algorithm>
-
 #include "control/AnimateWorker.h"
 #include "control/PictureGeometry.h"
 #include "control/Tavelscreen.h"
 #include "platform/Blit.h"
+
+#include <algorithm>
 
 namespace imagesaver {
 
@@ -45,7 +45,7 @@ void TCustomTavelscreen::PrepareBuffers() {
         Paint();
     }
     const TRect client = ClientRect();
-    const TRect source = !FStretch ? FPictureRect
+    const TRect source = !FStretch      ? FPictureRect
                          : FStretchFine ? FitRect(FPictureRect, client)
                                         : client;
     // Parts of the picture that lie outside the client area were never seen: they start as

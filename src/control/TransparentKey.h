@@ -3,10 +3,10 @@
 // The control's transparent mode: pixels of the key colour are left out so that the parent
 // shows through them. The front end draws the result as premultiplied ARGB over the parent.
 
+#include "platform/Bitmap.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/Bitmap.h"
 
 namespace imagesaver {
 

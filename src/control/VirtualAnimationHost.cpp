@@ -20,7 +20,8 @@ private:
 
 } // namespace
 
-VirtualAnimationHost::VirtualAnimationHost() : ui_(std::this_thread::get_id()) {}
+VirtualAnimationHost::VirtualAnimationHost() : ui_(std::this_thread::get_id()) {
+}
 
 void VirtualAnimationHost::PostToUi(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
@@ -62,7 +63,9 @@ void VirtualAnimationHost::Invalidate(const TRect& parentRect) {
     dirty_ = true;
 }
 
-void VirtualAnimationHost::UpdateNow() { PaintIfDirty(); }
+void VirtualAnimationHost::UpdateNow() {
+    PaintIfDirty();
+}
 
 bool VirtualAnimationHost::WaitAndProcess(std::chrono::milliseconds timeout) {
     {

@@ -7,6 +7,8 @@
 // The calling thread is the UI thread. Painting is delegated to OnPaint, which the owner points
 // at the control (HandlePaint, then whatever it does with the composed image).
 
+#include "control/AnimationHost.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,8 +17,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "control/AnimationHost.h"
 
 namespace imagesaver {
 

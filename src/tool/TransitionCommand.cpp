@@ -2,23 +2,6 @@
 // writes every frame the control presents: an animated GIF or WebP, or numbered PNG files in a
 // folder. Authors use it to see an effect at their own pictures and speed without a screen.
 
-#include <fcntl.h>
-#include <gif_lib.h>
-#include <unistd.h>
-#include <webp/encode.h>
-#include <webp/mux.h>
-
-#include <QImage>
-#include <QString>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "control/PictureLoader.h"
 #include "control/Tavelscreen.h"
 #include "control/VirtualAnimationHost.h"
@@ -26,6 +9,21 @@
 #include "platform/Limits.h"
 #include "platform/Random.h"
 #include "tool/ToolCommand.h"
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gif_lib.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace imagesaver::tool {
 namespace {
@@ -51,7 +49,8 @@ std::string Lower(std::string s) {
 }
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // ---- where the frames go ----
@@ -99,7 +98,8 @@ public:
         static const GifByteType loop[] = {1, 0, 0};
         if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
             EGifPutExtensionBlock(gif_, 11, netscape) != GIF_OK ||
-            EGifPutExtensionBlock(gif_, 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK)
+            EGifPutExtensionBlock(gif_, 3, loop) != GIF_OK ||
+            EGifPutExtensionTrailer(gif_) != GIF_OK)
             Fail();
         row_.resize(static_cast<std::size_t>(width));
     }
@@ -114,7 +114,8 @@ public:
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         const std::size_t n = EGifGCBToExtension(&gcb, extension);
-        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension) != GIF_OK ||
+        if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension) !=
+                GIF_OK ||
             EGifPutImageDesc(gif_, 0, 0, width_, height_, false, nullptr) != GIF_OK)
             Fail();
         for (int y = 0; y < height_; ++y) {
@@ -169,11 +170,13 @@ public:
         picture.width = width_;
         picture.height = height_;
         // 0xffRRGGBB in native (little-endian) order is the byte sequence B, G, R, A.
-        const bool ok = WebPPictureImportBGRA(&picture, reinterpret_cast<const uint8_t*>(frame.Data()),
-                                              width_ * 4) &&
+        const bool ok = WebPPictureImportBGRA(
+                            &picture, reinterpret_cast<const uint8_t*>(frame.Data()), width_ * 4) &&
                         WebPAnimEncoderAdd(encoder_, &picture, timestamp_, &config_);
         WebPPictureFree(&picture);
-        if (!ok) throw ToolError(std::string("cannot encode a WebP frame: ") + WebPAnimEncoderGetError(encoder_));
+        if (!ok)
+            throw ToolError(std::string("cannot encode a WebP frame: ") +
+                            WebPAnimEncoderGetError(encoder_));
         timestamp_ += delayMs;
     }
 
@@ -182,9 +185,11 @@ public:
         WebPDataInit(&data);
         if (!WebPAnimEncoderAdd(encoder_, nullptr, timestamp_, nullptr) ||
             !WebPAnimEncoderAssemble(encoder_, &data))
-            throw ToolError(std::string("cannot assemble the WebP file: ") + WebPAnimEncoderGetError(encoder_));
+            throw ToolError(std::string("cannot assemble the WebP file: ") +
+                            WebPAnimEncoderGetError(encoder_));
         std::ofstream out(fileName_, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.bytes), static_cast<std::streamsize>(data.size));
+        out.write(reinterpret_cast<const char*>(data.bytes),
+                  static_cast<std::streamsize>(data.size));
         WebPDataClear(&data);
         if (!out.flush()) throw ToolError("cannot write " + fileName_);
     }
@@ -210,10 +215,11 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", count_++);
         // Format_RGB32 has the engine's pixel layout: the image wraps the frame without a copy.
-        const QImage image(reinterpret_cast<const uchar*>(frame.Data()), frame.Width(), frame.Height(),
-                           frame.Width() * 4, QImage::Format_RGB32);
+        const QImage image(reinterpret_cast<const uchar*>(frame.Data()), frame.Width(),
+                           frame.Height(), frame.Width() * 4, QImage::Format_RGB32);
         const std::string file = (folder_ / name).string();
-        if (!image.save(QString::fromStdString(file), "PNG")) throw ToolError("cannot write " + file);
+        if (!image.save(QString::fromStdString(file), "PNG"))
+            throw ToolError("cannot write " + file);
     }
     void Finish() override {}
 
@@ -310,23 +316,31 @@ void Run(const TransitionArguments& a) {
     sink->Finish();
 }
 
-const CommandRegistration registration{60, [](CLI::App& app) {
-    auto args = std::make_shared<TransitionArguments>();
-    auto* cmd = app.add_subcommand(
-        "transition", "render one transition between two pictures as an animation or PNG frames");
-    cmd->add_option("--from", args->from, "the outgoing picture")->required();
-    cmd->add_option("--to", args->to, "the incoming picture")->required();
-    cmd->add_option("--style", args->style, "effect number 0..150")->required()->check(CLI::Range(0, 150));
-    cmd->add_option("--step", args->step, "progress per frame in percent (default 4)")->check(CLI::Range(1, 100));
-    cmd->add_option("--delay", args->delay, "milliseconds per frame (default 30)")->check(CLI::Range(0, 65535));
-    cmd->add_flag("--reverse", args->reverse, "run from 100 down to 0");
-    cmd->add_option("--size", args->size,
-                    "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
-    cmd->add_option("--seed", args->seed, "seed of the random styles and positions (default 0)");
-    cmd->add_option("-o,--output", args->output,
-                    "OUT.gif, OUT.webp, or a folder for numbered PNG frames")->required();
-    cmd->callback([args] { Run(*args); });
-}};
+const CommandRegistration registration{
+    60, [](CLI::App& app) {
+        auto args = std::make_shared<TransitionArguments>();
+        auto* cmd = app.add_subcommand(
+            "transition",
+            "render one transition between two pictures as an animation or PNG frames");
+        cmd->add_option("--from", args->from, "the outgoing picture")->required();
+        cmd->add_option("--to", args->to, "the incoming picture")->required();
+        cmd->add_option("--style", args->style, "effect number 0..150")
+            ->required()
+            ->check(CLI::Range(0, 150));
+        cmd->add_option("--step", args->step, "progress per frame in percent (default 4)")
+            ->check(CLI::Range(1, 100));
+        cmd->add_option("--delay", args->delay, "milliseconds per frame (default 30)")
+            ->check(CLI::Range(0, 65535));
+        cmd->add_flag("--reverse", args->reverse, "run from 100 down to 0");
+        cmd->add_option("--size", args->size,
+                        "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
+        cmd->add_option("--seed", args->seed,
+                        "seed of the random styles and positions (default 0)");
+        cmd->add_option("-o,--output", args->output,
+                        "OUT.gif, OUT.webp, or a folder for numbered PNG frames")
+            ->required();
+        cmd->callback([args] { Run(*args); });
+    }};
 
 } // namespace
 } // namespace imagesaver::tool

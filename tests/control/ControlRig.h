@@ -3,12 +3,12 @@
 // A transition control on a virtual-clock host, with its events written to a log, for the
 // control's tests.
 
+#include "control/Tavelscreen.h"
+#include "control/VirtualAnimationHost.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "control/Tavelscreen.h"
-#include "control/VirtualAnimationHost.h"
 
 namespace imagesaver::test {
 
@@ -19,7 +19,9 @@ inline std::string Word(char c, int n) {
     return w;
 }
 
-inline Bitmap Solid(int w, int h, Pixel p) { return Bitmap(w, h, p); }
+inline Bitmap Solid(int w, int h, Pixel p) {
+    return Bitmap(w, h, p);
+}
 
 inline constexpr Pixel kRed = 0xffff0000u;
 inline constexpr Pixel kGreen = 0xff00ff00u;

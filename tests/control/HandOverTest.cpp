@@ -1,8 +1,7 @@
 #include "control/HandOver.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 
@@ -68,13 +67,14 @@ TEST(HandOver, WaitingFromInsideAStepReleasesThatStep) {
     int steps = 0;
     bool waitedInside = false;
     std::thread worker([&] {
-        while (!stop) c.channel.RunOnUi([&] {
-            ++steps;
-            // A handler of this step ends the animation and waits for the worker.
-            stop = true;
-            c.channel.ServeUntilFinished();
-            waitedInside = true;
-        });
+        while (!stop)
+            c.channel.RunOnUi([&] {
+                ++steps;
+                // A handler of this step ends the animation and waits for the worker.
+                stop = true;
+                c.channel.ServeUntilFinished();
+                waitedInside = true;
+            });
         c.channel.Finish();
     });
     while (!c.channel.Serve()) std::this_thread::yield();

@@ -1,11 +1,10 @@
 // The animation's event sequences, unthreaded and threaded, on a virtual clock.
 
-#include <gtest/gtest.h>
+#include "ControlRig.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <stdexcept>
-
-#include "ControlRig.h"
 
 namespace imagesaver::test {
 namespace {
@@ -31,13 +30,20 @@ std::vector<SequenceCase> SequenceCases() {
          Frames(Range(0, 100, 4), true)},
         {"Step 6 ends with a short last step", true, false, 6, 5,
          Frames(join(Range(0, 96, 6), {100}), true)},
-        {"reverse Step 6 from 100", true, true, 6, 5,
-         Frames(join(Range(94, 4, -6), {0}), true)},
+        {"reverse Step 6 from 100", true, true, 6, 5, Frames(join(Range(94, 4, -6), {0}), true)},
         {"reverse on a new control draws 100 first", false, true, 25, 5,
          Frames({100, 75, 50, 25, 0}, true)},
-        {"style 0 replaces the picture in one frame", true, false, 4, 0,
+        {"style 0 replaces the picture in one frame",
+         true,
+         false,
+         4,
+         0,
          {"B0", "A100", "P100", "C"}},
-        {"style 0 in reverse ends after its one frame", true, true, 4, 0,
+        {"style 0 in reverse ends after its one frame",
+         true,
+         true,
+         4,
+         0,
          {"B96", "A100", "P100", "C"}},
     };
 }
@@ -284,9 +290,7 @@ TEST(Animation, UnthreadedStepsLastLongerThanDelayAndHandleEvents) {
     rig.ctl->Style = 5;
     rig.ctl->Delay = 30;
     int handled = 0;
-    rig.ctl->OnProgress = [&](TCustomTavelscreen&) {
-        rig.host.PostToUi([&] { ++handled; });
-    };
+    rig.ctl->OnProgress = [&](TCustomTavelscreen&) { rig.host.PostToUi([&] { ++handled; }); };
     rig.host.SetTime(0xffffff00u); // the tick counter wraps during the transition
     rig.Run(Solid(8, 6, kBlue));
     // 25 steps; each of the first 24 handles events until more than 30 ms have passed.

@@ -1,11 +1,10 @@
 // The control's properties, geometry and painting.
 
-#include <gtest/gtest.h>
-
-#include <thread>
-
 #include "ControlRig.h"
 #include "control/TransparentKey.h"
+
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace imagesaver::test {
 namespace {
@@ -41,7 +40,8 @@ TEST(Tavelscreen, StepIsKeptBetweenOneAndAHundred) {
     struct Case {
         int set, read;
     };
-    for (const Case& k : {Case{0, 1}, {1, 1}, {6, 6}, {100, 100}, {101, 100}, {250, 100}, {-3, 1}}) {
+    for (const Case& k :
+         {Case{0, 1}, {1, 1}, {6, 6}, {100, 100}, {101, 100}, {250, 100}, {-3, 1}}) {
         ControlRig rig;
         rig.ctl->SetStep(k.set);
         EXPECT_EQ(rig.ctl->Step(), k.read) << "set " << k.set;
@@ -205,7 +205,8 @@ TEST(Tavelscreen, BackgroundPictureByMode) {
         rig.ctl->SetBgMode(bmTiled);
         const Bitmap& b = rig.Paint();
         for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 7; ++x) EXPECT_EQ(b.At(x, y), tile.At(x % 3, y % 2)) << x << "," << y;
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(b.At(x, y), tile.At(x % 3, y % 2)) << x << "," << y;
     }
     {
         ControlRig rig(false, 6, 4);

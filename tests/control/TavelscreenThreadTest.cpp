@@ -1,11 +1,10 @@
 // The threaded animation against its races: stopping, destroying and switching Manual while
 // the worker runs, at every point of its loop. CI runs these under ThreadSanitizer.
 
-#include <gtest/gtest.h>
+#include "ControlRig.h"
 
 #include <algorithm>
-
-#include "ControlRig.h"
+#include <gtest/gtest.h>
 
 namespace imagesaver::test {
 namespace {

@@ -1,15 +1,15 @@
 // The control in a real (offscreen) Qt window: the worker thread, the Qt dispatcher, painting
 // the back buffer, and transparency over the parent.
 
+#include "control/qt/TavelscreenWidget.h"
+
+#include "control/qt/AnimateThread.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
-
 #include <memory>
-
-#include "control/qt/AnimateThread.h"
-#include "control/qt/TavelscreenWidget.h"
 
 using namespace imagesaver;
 
@@ -38,9 +38,12 @@ class TavelscreenWidgetTest : public QObject {
 private slots:
     void priorityMapsToQtPriorities() {
         const std::pair<TThreadPriority, QThread::Priority> table[] = {
-            {tpIdle, QThread::IdlePriority},       {tpLowest, QThread::LowestPriority},
-            {tpLower, QThread::LowPriority},       {tpNormal, QThread::NormalPriority},
-            {tpHigher, QThread::HighPriority},     {tpHighest, QThread::HighestPriority},
+            {tpIdle, QThread::IdlePriority},
+            {tpLowest, QThread::LowestPriority},
+            {tpLower, QThread::LowPriority},
+            {tpNormal, QThread::NormalPriority},
+            {tpHigher, QThread::HighPriority},
+            {tpHighest, QThread::HighestPriority},
             {tpTimeCritical, QThread::TimeCriticalPriority},
         };
         for (const auto& [ours, qt] : table) QCOMPARE(ToQtPriority(ours), qt);
@@ -91,7 +94,7 @@ private slots:
                 QVERIFY(!c.Busy());
                 QVERIFY(c.Progress() < 100);
             }
-            w.reset(); // waits for a running worker
+            w.reset();                         // waits for a running worker
             QCoreApplication::processEvents(); // late wake-ups are dropped with the widget
             QCOMPARE(completes, 0);
         }
@@ -106,7 +109,7 @@ private slots:
         c.SetAutoSize(false);
         c.Transparent = true;
         c.TransparentColor = 0; // black
-        c.SetColor(0);           // the background is black: keyed out
+        c.SetColor(0);          // the background is black: keyed out
         c.SetCenter(true);
         c.Style = 0;
         c.Threaded = false;

@@ -38,10 +38,11 @@ private slots:
     }
 
     void pngFramesFromFirstToLast() {
-        QCOMPARE(Tool({"--from", Path("red.png"), "--to", Path("blue.png"), "--style", "5", "--step",
-                       "25", "-o", Path("frames")}),
+        QCOMPARE(Tool({"--from", Path("red.png"), "--to", Path("blue.png"), "--style", "5",
+                       "--step", "25", "-o", Path("frames")}),
                  0);
-        const QStringList files = QDir(Path("frames")).entryList({"*.png"}, QDir::Files, QDir::Name);
+        const QStringList files =
+            QDir(Path("frames")).entryList({"*.png"}, QDir::Files, QDir::Name);
         // What was on show, then progress 0, 25, 50, 75 and 100.
         QCOMPARE(files.size(), 6);
         const QImage first(Path("frames/" + files.first()));
@@ -55,10 +56,11 @@ private slots:
     }
 
     void reverseEndsWithTheOutgoingPicture() {
-        QCOMPARE(Tool({"--from", Path("red.png"), "--to", Path("blue.png"), "--style", "1", "--step",
-                       "50", "--reverse", "-o", Path("reverse")}),
+        QCOMPARE(Tool({"--from", Path("red.png"), "--to", Path("blue.png"), "--style", "1",
+                       "--step", "50", "--reverse", "-o", Path("reverse")}),
                  0);
-        const QStringList files = QDir(Path("reverse")).entryList({"*.png"}, QDir::Files, QDir::Name);
+        const QStringList files =
+            QDir(Path("reverse")).entryList({"*.png"}, QDir::Files, QDir::Name);
         QCOMPARE(files.size(), 3); // what was on show, 50, 0
         QCOMPARE(QImage(Path("reverse/" + files.last())).pixelColor(0, 0), QColor(Qt::red));
     }

@@ -3,11 +3,10 @@
 // TAnimateThread: the platform thread that runs the animation worker's loop, at the priority
 // the control asks for.
 
-#include <QThread>
-
-#include <functional>
-
 #include "control/AnimationHost.h"
+
+#include <QThread>
+#include <functional>
 
 namespace imagesaver {
 

@@ -1,5 +1,8 @@
 #include "control/qt/TavelscreenWidget.h"
 
+#include "control/TransparentKey.h"
+#include "control/qt/AnimateThread.h"
+
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -7,18 +10,18 @@
 #include <QPainter>
 #include <QThread>
 
-#include "control/TransparentKey.h"
-#include "control/qt/AnimateThread.h"
-
 namespace imagesaver {
 
 namespace {
 
 TMouseButton ToButton(Qt::MouseButton button) {
     switch (button) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
     }
 }
 
@@ -41,11 +44,17 @@ std::uint32_t TTavelscreenWidget::TickCount() {
     return static_cast<std::uint32_t>(clock_.elapsed());
 }
 
-void TTavelscreenWidget::Sleep(std::uint32_t milliseconds) { QThread::msleep(milliseconds); }
+void TTavelscreenWidget::Sleep(std::uint32_t milliseconds) {
+    QThread::msleep(milliseconds);
+}
 
-bool TTavelscreenWidget::IsUiThread() const { return QThread::currentThread() == thread(); }
+bool TTavelscreenWidget::IsUiThread() const {
+    return QThread::currentThread() == thread();
+}
 
-void TTavelscreenWidget::ProcessMessages() { QCoreApplication::processEvents(); }
+void TTavelscreenWidget::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 void TTavelscreenWidget::PostToUi(std::function<void()> fn) {
     // Queued to this widget: if the widget is gone before the call is delivered, Qt drops it.
@@ -64,8 +73,8 @@ QPoint TTavelscreenWidget::Origin() const {
 void TTavelscreenWidget::Invalidate(const TRect& parentRect) {
     SyncOpacity();
     const QPoint origin = Origin();
-    const QRect r(parentRect.Left - origin.x(), parentRect.Top - origin.y(),
-                  RectWidth(parentRect), RectHeight(parentRect));
+    const QRect r(parentRect.Left - origin.x(), parentRect.Top - origin.y(), RectWidth(parentRect),
+                  RectHeight(parentRect));
     pending_ += r;
     update(r);
 }
@@ -104,7 +113,8 @@ void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     if (control_.Transparent) {
         if (keyed_.size() != QSize(buffer.Width(), buffer.Height()))
             keyed_ = QImage(buffer.Width(), buffer.Height(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), buffer.Height() - 1); ++y)
+        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), buffer.Height() - 1);
+             ++y)
             KeyOutColor(buffer.Row(y), reinterpret_cast<std::uint32_t*>(keyed_.scanLine(y)),
                         static_cast<std::size_t>(buffer.Width()),
                         ColorToPixel(control_.TransparentColor));

@@ -5,12 +5,12 @@
 // the control's AnimationHost: the real millisecond clock, Qt's event loop as the dispatcher,
 // and TAnimateThread for the worker.
 
+#include "control/Tavelscreen.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
-
-#include "control/Tavelscreen.h"
 
 namespace imagesaver {
 
@@ -51,8 +51,8 @@ private:
     void ForwardBounds();
 
     QElapsedTimer clock_;
-    QRegion pending_;  // invalidated, not yet repainted
-    QImage keyed_;     // the back buffer with the transparent colour left out
+    QRegion pending_; // invalidated, not yet repainted
+    QImage keyed_;    // the back buffer with the transparent colour left out
     bool pressed_ = false;
     TTavelscreen control_{*this}; // last: destroyed first, while the host is still whole
 };
