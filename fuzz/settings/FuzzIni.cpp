@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 void Check(bool condition) {
@@ -39,5 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+    // A batch equals the same writes made one by one.
+    const std::vector<imagesaver::IniWrite> writes = {
+        {"Set", "ImageSize", "2"},
+        {lastSection.empty() ? "X" : lastSection, "New", "'q'"},
+        {"Caption", "X", " 1 "},
+        {"set", "imagesize", "3"}};
+    auto batch = file;
+    auto single = file;
+    const bool batched = batch.WriteValues(writes);
+    bool singled = true;
+    for (const auto& w : writes) singled = single.WriteString(w.section, w.key, w.value) && singled;
+    if (batched) Check(singled && batch.Content() == single.Content());
     return 0;
 }

@@ -31,6 +31,7 @@
 #include "platform/TextUtilities.h"
 #include "settings/IntegerText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -150,6 +151,16 @@ std::string EncodeValue(std::string_view value) {
     return result;
 }
 
+// FNV-1a over the lower-case name.
+std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -258,6 +269,7 @@ void IniFile::Parse() {
             }
             sectionIndex_.emplace(std::move(lower), sections_.size());
             sections_.push_back(Section{std::move(name), next, end, {}, {}});
+            if (sections_.size() > 0xffffffffu) break; // indexes are 32-bit; far past any limit
             current = &sections_.back();
             continue;
         }
@@ -275,10 +287,19 @@ void IniFile::Parse() {
             ++valueBegin;
             --valueEnd;
         }
-        auto lowerName = AsciiLowerCase(text.substr(first, nameEnd - first));
-        current->firstKey.emplace(lowerName, current->keys.size());
-        current->keys.push_back(KeyLine{lineBegin, first, nameEnd, valueBegin, valueEnd, end, next,
-                                        std::move(lowerName)});
+        current->keys.push_back(
+            KeyLine{lineBegin, first, nameEnd, valueBegin, valueEnd, end, next});
+    }
+    // Sorted (hash, index) pairs find a key in O(log n) without a string per key; equal hashes
+    // stay in file order, so the first of duplicates is met first.
+    for (auto& section : sections_) {
+        section.byHash.reserve(section.keys.size());
+        for (std::uint32_t i = 0; i < section.keys.size(); ++i) {
+            const auto& line = section.keys[i];
+            section.byHash.emplace_back(
+                NameHash(text.substr(line.nameBegin, line.nameEnd - line.nameBegin)), i);
+        }
+        std::sort(section.byHash.begin(), section.byHash.end());
     }
 }
 
@@ -290,8 +311,16 @@ const IniFile::Section* IniFile::FindSection(std::string_view section) const {
 const IniFile::KeyLine* IniFile::FindKey(std::string_view section, std::string_view key) const {
     const auto* s = FindSection(section);
     if (!s) return nullptr;
-    const auto it = s->firstKey.find(AsciiLowerCase(key));
-    return it == s->firstKey.end() ? nullptr : &s->keys[it->second];
+    const std::pair<std::uint64_t, std::uint32_t> probe{NameHash(key), 0};
+    for (auto it = std::lower_bound(s->byHash.begin(), s->byHash.end(), probe);
+         it != s->byHash.end() && it->first == probe.first; ++it) {
+        const auto& line = s->keys[it->second];
+        if (SameText(
+                std::string_view(content_).substr(line.nameBegin, line.nameEnd - line.nameBegin),
+                key))
+            return &line;
+    }
+    return nullptr;
 }
 
 std::string_view IniFile::ValueOf(const KeyLine& line) const {
@@ -342,28 +371,106 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (!ValidSectionName(section) || !ValidKeyName(key) || HasLineBreak(value)) return false;
-    const auto encoded = EncodeValue(value);
-    if (const auto* line = FindKey(section, key)) {
-        std::string replacement = content_.substr(line->lineBegin, line->nameEnd - line->lineBegin);
-        replacement += '=';
-        replacement += encoded;
-        replacement += "\r\n";
-        content_.replace(line->lineBegin, line->next - line->lineBegin, replacement);
-    } else if (const auto* s = FindSection(section)) {
-        // After the last key line of the section, or after its header when it has none.
-        const std::size_t at = s->keys.empty() ? s->headerNext : s->keys.back().next;
-        std::string insertion;
-        if (at == 0 || content_[at - 1] != '\n') insertion += "\r\n"; // last line, no break
-        insertion.append(key).append("=").append(encoded).append("\r\n");
-        content_.insert(at, insertion);
-    } else {
-        std::string addition;
-        if (!content_.empty() && content_.back() != '\n') addition += "\r\n";
-        addition.append("[").append(section).append("]\r\n");
-        addition.append(key).append("=").append(encoded).append("\r\n");
-        content_ += addition;
+    const IniWrite write{std::string(section), std::string(key), std::string(value)};
+    return WriteValues(std::span(&write, 1));
+}
+
+bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const auto& w = writes[i];
+        if (!ValidSectionName(w.section) || !ValidKeyName(w.key) || HasLineBreak(w.value)) {
+            if (refused) *refused = i;
+            return false;
+        }
     }
+    // Resolve every write against the content as it stands, which gives what writing them one
+    // by one would: a key written earlier in the batch is found again by name.
+    struct Insert {
+        std::string key;
+        std::string line;
+    };
+    struct NewSection {
+        std::string name;
+        std::vector<Insert> keys;
+    };
+    std::unordered_map<std::size_t, std::pair<std::size_t, std::string>>
+        replaced;                                                  // start → end, line
+    std::unordered_map<std::size_t, std::vector<Insert>> inserted; // section index → lines
+    std::vector<NewSection> appended;
+    const auto findInsert = [](std::vector<Insert>& list, std::string_view key) -> Insert* {
+        for (auto& insert : list)
+            if (SameText(insert.key, key)) return &insert;
+        return nullptr;
+    };
+    for (const auto& w : writes) {
+        const auto encoded = EncodeValue(w.value);
+        if (const auto* line = FindKey(w.section, w.key)) {
+            std::string text = content_.substr(line->lineBegin, line->nameEnd - line->lineBegin);
+            text.append("=").append(encoded).append("\r\n");
+            replaced[line->lineBegin] = {line->next, std::move(text)};
+            continue;
+        }
+        std::vector<Insert>* list = nullptr;
+        if (const auto* s = FindSection(w.section)) {
+            list = &inserted[static_cast<std::size_t>(s - sections_.data())];
+        } else {
+            auto it = std::find_if(appended.begin(), appended.end(),
+                                   [&](const auto& n) { return SameText(n.name, w.section); });
+            if (it == appended.end())
+                it = appended.insert(appended.end(), NewSection{w.section, {}});
+            list = &it->keys;
+        }
+        // A key new to the file but written twice keeps the spelling of its first write.
+        auto* insert = findInsert(*list, w.key);
+        if (!insert) insert = &list->emplace_back(Insert{w.key, {}});
+        insert->line = insert->key;
+        insert->line.append("=").append(encoded).append("\r\n");
+    }
+
+    // Rebuild in one pass: replaced lines in place, new keys after the last key line of their
+    // section (after the header when it has none), new sections at the end.
+    struct Edit {
+        std::size_t at;
+        std::size_t end; // replaced bytes end at `end`; inserts replace nothing (end == at)
+        const std::string* line;
+        const std::vector<Insert>* lines;
+    };
+    std::vector<Edit> edits;
+    edits.reserve(replaced.size() + inserted.size());
+    for (const auto& [at, replacement] : replaced)
+        edits.push_back(Edit{at, replacement.first, &replacement.second, nullptr});
+    for (const auto& [index, lines] : inserted) {
+        const auto& section = sections_[index];
+        const auto at = section.keys.empty() ? section.headerNext : section.keys.back().next;
+        edits.push_back(Edit{at, at, nullptr, &lines});
+    }
+    // At one position a replaced line comes before the keys inserted right after it.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.at != b.at ? a.at < b.at : (a.line != nullptr) > (b.line != nullptr);
+    });
+    std::string out;
+    out.reserve(content_.size() + writes.size() * 32);
+    std::size_t cursor = 0;
+    const auto breakLastLine = [&] {
+        if (!out.empty() && out.back() != '\n') out.append("\r\n"); // the old last line had none
+    };
+    for (const auto& edit : edits) {
+        out.append(content_, cursor, edit.at - cursor);
+        cursor = edit.end;
+        if (edit.line) {
+            out.append(*edit.line);
+        } else {
+            breakLastLine();
+            for (const auto& insert : *edit.lines) out.append(insert.line);
+        }
+    }
+    out.append(content_, cursor, std::string::npos);
+    for (const auto& section : appended) {
+        breakLastLine();
+        out.append("[").append(section.name).append("]\r\n");
+        for (const auto& insert : section.keys) out.append(insert.line);
+    }
+    content_ = std::move(out);
     Parse();
     return true;
 }

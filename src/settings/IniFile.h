@@ -5,12 +5,20 @@
 // nothing but the values written. (Full rules at the top of IniFile.cpp.)
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace imagesaver {
+
+struct IniWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 class IniFile {
 public:
@@ -41,6 +49,9 @@ public:
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
     bool WriteInteger(std::string_view section, std::string_view key, int value);
     bool WriteBool(std::string_view section, std::string_view key, bool value);
+    // The writes in order, as if made one by one, in one pass over the content: all of them or,
+    // when one cannot be held, none (its index goes to *refused).
+    bool WriteValues(std::span<const IniWrite> writes, std::size_t* refused = nullptr);
 
     // Replaces the file with the content (temporary file in the same folder, synced, renamed
     // over the original, permissions kept). On failure the file is left as it was, the reason
@@ -62,14 +73,13 @@ private:
         std::size_t valueEnd;
         std::size_t lineEnd; // end of the line's text, before its line break
         std::size_t next;    // first byte after the line break
-        std::string lowerName;
     };
     struct Section {
         std::string name;       // as written
         std::size_t headerNext; // first byte after the header line's break
         std::size_t headerEnd;  // end of the header line's text
         std::vector<KeyLine> keys;
-        std::unordered_map<std::string, std::size_t> firstKey; // lower-case name → keys index
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash; // (name hash, keys index)
     };
 
     void SetContent(std::string bytes);

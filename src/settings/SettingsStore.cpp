@@ -108,20 +108,22 @@ void ReadSettings() {
 
 namespace {
 
-bool WriteField(IniFile& file, const TSettings& s, const SettingsField& field) {
+// The text a field is written as: Booleans "1" or "0", integers in signed decimal, strings
+// verbatim.
+std::string FieldText(const TSettings& s, const SettingsField& field) {
     return std::visit(
-        [&](auto member) -> bool {
+        [&](auto member) -> std::string {
             using Value = std::remove_cvref_t<decltype(s.*member)>;
             const auto& value = s.*member;
             if constexpr (std::is_same_v<Value, std::string>) {
-                return file.WriteString(field.Section, field.Key, value);
+                return value;
             } else if constexpr (std::is_same_v<Value, bool>) {
-                return file.WriteBool(field.Section, field.Key, value);
+                return value ? "1" : "0";
             } else if constexpr (std::is_same_v<Value, int> ||
                                  std::is_same_v<Value, std::uint8_t>) {
-                return file.WriteInteger(field.Section, field.Key, static_cast<int>(value));
+                return std::to_string(static_cast<int>(value));
             } else {
-                return false; // effect sets and lists are never written back
+                return {}; // effect sets and lists are never written back
             }
         },
         field.Member);
@@ -135,17 +137,22 @@ bool SaveSettings(std::string* error) {
         if (field.WriteOrder > 0) written.push_back(&field);
     std::sort(written.begin(), written.end(),
               [](const auto* a, const auto* b) { return a->WriteOrder < b->WriteOrder; });
+    std::vector<IniWrite> writes;
+    writes.reserve(written.size());
+    for (const auto* field : written)
+        writes.push_back(IniWrite{field->Section, field->Key, FieldText(Settings, *field)});
 
     // All or nothing: the writes go to a copy, which replaces SettingsFile only once the file
     // on disk has been replaced.
     IniFile copy = SettingsFile;
-    for (const auto* field : written) {
-        if (!WriteField(copy, Settings, *field)) {
-            if (error)
-                *error = SettingsFileName + ": the value of " + field->Key +
-                         " cannot be stored in a settings file";
-            return false;
+    std::size_t refused = 0;
+    if (!copy.WriteValues(writes, &refused)) {
+        if (error) {
+            *error = SettingsFileName;
+            error->append(": the value of ").append(writes[refused].key);
+            error->append(" cannot be stored in a settings file");
         }
+        return false;
     }
     if (!copy.UpdateFile(error)) return false;
     SettingsFile = std::move(copy);

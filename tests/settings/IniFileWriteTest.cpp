@@ -64,6 +64,33 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"UTF-8 BOM kept", "\xEF\xBB\xBF[Set]\nA=1\n", "Set", "A", "2",
                   "\xEF\xBB\xBF[Set]\nA=2\r\n"}));
 
+TEST(IniFile, ABatchOfWritesEqualsTheWritesOneByOne) {
+    const std::string starts[] = {
+        "",
+        "[Set]\nA=1",
+        "; c\n[Set]\r\nA=1\r\n\r\n[Caption]\nX=1\n[set]\nB=2\n",
+        "\xEF\xBB\xBF[Caption]\n[Set]\n",
+    };
+    const std::vector<IniWrite> writes = {
+        {"Set", "A", "2"},   {"Set", "B", "x"},   {"Caption", "Y", "3"},
+        {"set", "b", "y"},   {"New", "K", " v "}, {"Caption", "X", "9"},
+        {"Other", "Z", "0"}, {"NEW", "L", "1"},   {"Set", "C", "'q'"},
+    };
+    for (const auto& start : starts) {
+        auto batch = IniFile::FromContent("mem.002", start);
+        auto single = IniFile::FromContent("mem.002", start);
+        ASSERT_TRUE(batch.WriteValues(writes));
+        for (const auto& w : writes) ASSERT_TRUE(single.WriteString(w.section, w.key, w.value));
+        EXPECT_EQ(batch.Content(), single.Content()) << start;
+    }
+    auto file = IniFile::FromContent("mem.002", "[Set]\nA=1\n");
+    std::size_t refused = 99;
+    EXPECT_FALSE(
+        file.WriteValues(std::vector<IniWrite>{{"Set", "A", "2"}, {"Set", "B", "a\nb"}}, &refused));
+    EXPECT_EQ(refused, 1u);
+    EXPECT_EQ(file.Content(), "[Set]\nA=1\n") << "all or nothing";
+}
+
 TEST(IniFile, RefusesWhatTheFormatCannotHold) {
     auto file = IniFile::FromContent("mem.002", "[Set]\nA=1\n");
     const std::string before = file.Content();
