@@ -31,7 +31,7 @@ Bitmap LiteralFade(const Bitmap& from, const Bitmap& to, int p) {
     return out;
 }
 
-TEST(Fade, EveryProgressMatchesTheLiteralRule) {
+TEST(FrameFade, EveryProgressMatchesTheLiteralRule) {
     // 257 × 256 pixels cover every pair of byte values on the channels of the two patterns,
     // and an odd width exercises the vector loops' tails.
     Bitmap from(257, 256);
@@ -54,7 +54,7 @@ TEST(Fade, EveryProgressMatchesTheLiteralRule) {
     }
 }
 
-TEST(Fade, HalfwayTruncatesEachTerm) {
+TEST(FrameFade, HalfwayTruncatesEachTerm) {
     Transition t(5, 3, 0xffffffffu, 0xffffffffu);
     EXPECT_TRUE(PixelsEqual(t.Frame(118, 50), 0xfffefefeu).Extents() == (TRect{0, 0, 5, 3}));
     Transition observed(5, 3, 0xffffffffu, 0xffffffffu);
@@ -80,7 +80,7 @@ Bitmap DirectPivot(const Bitmap& oldImage, const Bitmap& newImage, int cx, int c
     return out;
 }
 
-TEST(Pivot, MatchesTheDirectFormula) {
+TEST(FramePivot, MatchesTheDirectFormula) {
     struct Size {
         int W, H;
     };

@@ -7,7 +7,7 @@
 namespace imagesaver {
 namespace {
 
-TEST(PictureGeometry, FitRectWorkedValues) {
+TEST(FramePictureGeometry, FitRectWorkedValues) {
     struct Case {
         TRect Inner, Container, Expected;
     };
@@ -21,7 +21,7 @@ TEST(PictureGeometry, FitRectWorkedValues) {
     for (const Case& c : cases) EXPECT_EQ(FitRect(c.Inner, c.Container), c.Expected);
 }
 
-TEST(PictureGeometry, CalcPictureRect) {
+TEST(FramePictureGeometry, CalcPictureRect) {
     EXPECT_EQ(CalcPictureRect({}, 640, 480, true, 800, 600), (TRect{80, 60, 720, 540}));
     EXPECT_EQ(CalcPictureRect({}, 640, 480, false, 800, 600), (TRect{0, 0, 640, 480}));
     // A frame buffer larger than the client is centred at negative offsets; div truncates.
@@ -31,7 +31,7 @@ TEST(PictureGeometry, CalcPictureRect) {
     EXPECT_EQ(CalcPictureRect({1, 2, 3, 4}, 0, 0, true, 800, 600), (TRect{1, 2, 3, 4}));
 }
 
-TEST(PictureGeometry, InvalidatedRectangleMapping) {
+TEST(FramePictureGeometry, InvalidatedRectangleMapping) {
     struct Case {
         const char* Name;
         TPictureLayout Layout;

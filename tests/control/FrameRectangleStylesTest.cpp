@@ -12,7 +12,7 @@
 namespace imagesaver::test {
 namespace {
 
-TEST(RectangleStyles, WorkedMeasures) {
+TEST(FrameRectangleStyles, WorkedMeasures) {
     // 640 × 480 at progress 50: X = 320, the whole picture squeezed into the right half.
     const TRectangleCopies s1 = RectangleStyleCopies(1, ProgressExtents({0, 0, 640, 480}, 4, 50));
     ASSERT_EQ(s1.Count, 1);
@@ -26,7 +26,7 @@ TEST(RectangleStyles, WorkedMeasures) {
     EXPECT_EQ(RectangleStyleCopies(2, portrait).Last().D, (TRect{0, 0, 240, 640}));
 }
 
-TEST(RectangleStyles, RollWidths) {
+TEST(FrameRectangleStyles, RollWidths) {
     struct Case {
         int Style, X, Y;
         TRect RollD, RollS;
@@ -72,7 +72,7 @@ const PixelSetCase kPixelSets[] = {
     {57, 50, {{0, 0, 17, 25}, {31, 0, 64, 13}, {48, 23, 64, 48}, {0, 36, 33, 48}}},
 };
 
-TEST(RectangleStyles, FramePixelSets) {
+TEST(FrameRectangleStyles, FramePixelSets) {
     for (const PixelSetCase& c : kPixelSets) {
         for (bool observe : {false, true}) {
             Transition t(64, 48);
@@ -86,7 +86,7 @@ TEST(RectangleStyles, FramePixelSets) {
     }
 }
 
-TEST(RectangleStyles, StretchFlipMirrorsIntoTheSameRectangle) {
+TEST(FrameRectangleStyles, StretchFlipMirrorsIntoTheSameRectangle) {
     Bitmap src(4, 2);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 2; ++y) src.At(x, y) = kOpaque | static_cast<Pixel>(10 * y + x);

@@ -36,7 +36,7 @@ int DrawsBetween(std::uint32_t before, std::uint32_t after) {
     return -1;
 }
 
-TEST(RegionStyles, BarsFromTheRightWorkedValues) {
+TEST(FrameRegionStyles, BarsFromTheRightWorkedValues) {
     // 640 × 480, Step 4: Z = 28.
     const Region p25 = Inside(StyleRegion(60, Measures(640, 480, 25), 25), 640, 480);
     EXPECT_TRUE(SameSet(p25, Rows(0, 480, 10, 320, 640)));
@@ -52,7 +52,7 @@ TEST(RegionStyles, BarsFromTheRightWorkedValues) {
                         Inside(expected75, 640, 480)));
 }
 
-TEST(RegionStyles, BarsSnapToFullWidthWithinOneFrame) {
+TEST(FrameRegionStyles, BarsSnapToFullWidthWithinOneFrame) {
     // Progress 48: X = 307, A = 614, and A + Z = 642 > 640.
     const Region r = Inside(StyleRegion(60, Measures(640, 480, 48), 48), 640, 480);
     EXPECT_TRUE(SameSet(r, Rows(0, 480, 10, 0, 640)));
@@ -61,7 +61,7 @@ TEST(RegionStyles, BarsSnapToFullWidthWithinOneFrame) {
     EXPECT_TRUE(SameSet(slow, Rows(0, 480, 10, 26, 640)));
 }
 
-TEST(RegionStyles, BarKinds) {
+TEST(FrameRegionStyles, BarKinds) {
     struct Case {
         const char* Name;
         int A, Kh;
@@ -90,7 +90,7 @@ TEST(RegionStyles, BarKinds) {
     }
 }
 
-TEST(RegionStyles, CrissCrossIntersectionShowsOnlyWhereBothPatternsOverlap) {
+TEST(FrameRegionStyles, CrissCrossIntersectionShowsOnlyWhereBothPatternsOverlap) {
     // 640 × 480 at progress 25: A = 320, B = 240. Pattern 1 has rows from the right and columns
     // from the bottom, pattern 2 rows from the left and columns from the top.
     const Region r = StyleRegion(99, Measures(640, 480, 25), 25);
@@ -101,7 +101,7 @@ TEST(RegionStyles, CrissCrossIntersectionShowsOnlyWhereBothPatternsOverlap) {
     EXPECT_FALSE(r.Contains(320, 5)); // between two rows
 }
 
-TEST(RegionStyles, RoundedAndCircularReveals) {
+TEST(FrameRegionStyles, RoundedAndCircularReveals) {
     // 85 covers the picture with a large rounded rectangle at 0 and reveals all of it at 100.
     EXPECT_TRUE(Inside(StyleRegion(85, Measures(640, 480, 0), 0), 640, 480).Empty());
     EXPECT_TRUE(SameSet(Inside(StyleRegion(85, Measures(640, 480, 100), 100), 640, 480),
@@ -117,7 +117,7 @@ TEST(RegionStyles, RoundedAndCircularReveals) {
     EXPECT_TRUE(StyleRegion(84, Measures(640, 480, 10), 10).Contains(320, 240));
 }
 
-TEST(RegionStyles, TriangleGridWorkedValues) {
+TEST(FrameRegionStyles, TriangleGridWorkedValues) {
     // 640 × 480 at 50: a = 64, b = 48; the top-left cell's triangle has legs 64 and 48.
     const Region r = StyleRegion(117, Measures(640, 480, 50), 50);
     EXPECT_EQ(Inside(r, 64, 48).Extents(), (TRect{0, 0, 63, 48}));
@@ -129,7 +129,7 @@ TEST(RegionStyles, TriangleGridWorkedValues) {
                         Region(TRect{0, 0, 640, 480})));
 }
 
-TEST(RegionStyles, DiagonalsAndStarburst) {
+TEST(FrameRegionStyles, DiagonalsAndStarburst) {
     const TProgressExtents m = Measures(640, 480, 25); // X = 160, Y = 120
     EXPECT_EQ(StyleRegion(110, m, 25).Extents(), (TRect{0, 0, 319, 240}));
     EXPECT_TRUE(StyleRegion(114, m, 25).Contains(0, 479));
@@ -140,7 +140,7 @@ TEST(RegionStyles, DiagonalsAndStarburst) {
                         Region(TRect{0, 0, 640, 480})));
 }
 
-TEST(RegionStyles, ShredsAndSpecklesHaveExactEdgesAtTheEnd) {
+TEST(FrameRegionStyles, ShredsAndSpecklesHaveExactEdgesAtTheEnd) {
     for (int style : {65, 66, 67, 68, 76, 77, 78, 79, 100, 101, 102, 103, 104, 105, 106, 107,
                       108, 109, 123, 124, 125, 126, 127}) {
         EXPECT_TRUE(SameSet(Inside(StyleRegion(style, Measures(644, 482, 100), 100), 644, 482),
@@ -154,7 +154,7 @@ TEST(RegionStyles, ShredsAndSpecklesHaveExactEdgesAtTheEnd) {
     EXPECT_TRUE(SameSet(gap, Region(TRect{321, 0, 322, 482})));
 }
 
-TEST(RegionStyles, GeneratorDrawsPerFrame) {
+TEST(FrameRegionStyles, GeneratorDrawsPerFrame) {
     struct Case {
         int Style, W, H, Progress;
         int Draws;
@@ -179,7 +179,7 @@ TEST(RegionStyles, GeneratorDrawsPerFrame) {
     }
 }
 
-TEST(RegionStyles, ShredJagsFollowTheDrawOrder) {
+TEST(FrameRegionStyles, ShredJagsFollowTheDrawOrder) {
     // Style 65 at 50 on 640 × 480: c = 91; the first band runs from W − A + r1 − r2.
     SetRandSeed(4242);
     const int r1 = Random(91);
@@ -193,7 +193,7 @@ TEST(RegionStyles, ShredJagsFollowTheDrawOrder) {
     EXPECT_EQ(ShredRegion(0, 0, 640, 480, 0, 0).Empty(), true);
 }
 
-TEST(RegionStyles, SpeckleSquaresLieAheadOfTheSolidEdge) {
+TEST(FrameRegionStyles, SpeckleSquaresLieAheadOfTheSolidEdge) {
     // Style 124 (from the left) at 50 on 640 × 480: solid to 320, squares of 3 pixels within
     // n·f = 63 pixels ahead, nothing beyond.
     SetRandSeed(5);
@@ -205,7 +205,7 @@ TEST(RegionStyles, SpeckleSquaresLieAheadOfTheSolidEdge) {
     EXPECT_LE(ahead.Extents().Right, 320 + 63);
 }
 
-TEST(RegionStyles, RandomSquaresMayPickNoneOnATinyPicture) {
+TEST(FrameRegionStyles, RandomSquaresMayPickNoneOnATinyPicture) {
     // 4 × 4 at progress 1: sixteen draws at 1 %; find a seed that picks none.
     std::uint32_t seed = 0;
     for (;; ++seed) {
@@ -219,7 +219,7 @@ TEST(RegionStyles, RandomSquaresMayPickNoneOnATinyPicture) {
     EXPECT_TRUE(SameSet(Inside(RandomSquaresRegion(4, 4, 100), 4, 4), Region(TRect{0, 0, 4, 4})));
 }
 
-TEST(RegionStyles, FrameShowsTheIncomingPictureExactlyInsideTheRegion) {
+TEST(FrameRegionStyles, FrameShowsTheIncomingPictureExactlyInsideTheRegion) {
     for (int style : {58, 64, 75, 84, 85, 90, 99, 108, 113, 116, 117, 124, 127}) {
         for (bool observe : {false, true}) {
             Transition t(97, 61);
