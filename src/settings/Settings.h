@@ -113,6 +113,8 @@ struct TSettings {
     bool Build_UseStaticPreview = false;
     std::string Build_StaticImage;
     std::string Build_ReadmeText;
+    // Turn photos upright by their EXIF orientation tag; read only, never written back.
+    bool AutoRotate = true;
     // Derived paths (OpenSettingsFile); folders end in "/".
     std::string SaverBaseName;
     std::string ExeFolder;

@@ -103,6 +103,7 @@ const SettingsField kFields[] = {
     {"Build_UseStaticPreview", "Set", "Build_UseStaticPreview", FieldKind::Boolean, "0", 0, &TSettings::Build_UseStaticPreview},
     {"Build_StaticImage", "Set", "Build_StaticImage", FieldKind::String, "", 0, &TSettings::Build_StaticImage},
     {"Build_ReadmeText", "Set", "Build_ReadmeText", FieldKind::String, "", 68, &TSettings::Build_ReadmeText},
+    {"AutoRotate", "Set", "AutoRotate", FieldKind::Boolean, "1", 0, &TSettings::AutoRotate},
     {"SaverBaseName", nullptr, nullptr, FieldKind::Derived, nullptr, 0, &TSettings::SaverBaseName},
     {"ExeFolder", nullptr, nullptr, FieldKind::Derived, nullptr, 0, &TSettings::ExeFolder},
     {"InstallFolder", nullptr, nullptr, FieldKind::Derived, nullptr, 0, &TSettings::InstallFolder},

@@ -60,6 +60,9 @@ TEST_F(ReadSettingsTest, ValuesAndAdjustments) {
          [] { return Settings.FlashSequence == 255 && Settings.WebSequence == 3; }},
         {"position outside 1..5", "[Caption]\nPosition=9\n", [] { return Settings.Position == 0; }},
         {"position 5", "[Caption]\nPosition=5\n", [] { return Settings.Position == 5; }},
+        {"photos upright by default", "[Set]\n", [] { return Settings.AutoRotate; }},
+        {"stored orientation on request", "[Set]\nAutoRotate=0\n",
+         [] { return !Settings.AutoRotate; }},
         {"position negative", "[Caption]\nPosition=-1\n", [] { return Settings.Position == 0; }},
         {"hexadecimal", "[Set]\nImageInterval=0x10\n", [] { return Settings.ImageInterval == 16; }},
         {"not an integer", "[Set]\nImageInterval=abc\n",
@@ -201,6 +204,7 @@ TEST_F(ReadSettingsTest, TheTableFollowsTheRecord) {
                                  "Build_UseStaticPreview",
                                  "Build_StaticImage",
                                  "Build_ReadmeText",
+                                 "AutoRotate",
                                  "SaverBaseName",
                                  "ExeFolder",
                                  "InstallFolder"};

@@ -61,6 +61,7 @@ TEST_F(SaveSettingsTest, WritesAll81KeysAndLeavesEverythingElse) {
         }
     }
     EXPECT_FALSE(reread.ValueExists("Set", "Website")) << "not written back";
+    EXPECT_FALSE(reread.ValueExists("Set", "AutoRotate")) << "read only";
     EXPECT_EQ(reread.ReadString("Caption", "FontName", ""), "MS Sans Serif");
     EXPECT_EQ(reread.ReadString("Set", "Back_Image_Path", ""), installFolder_ + "background/");
 }
