@@ -4,6 +4,15 @@
 
 namespace imagesaver {
 
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
 std::optional<int> ParseInteger(std::string_view text) {
     // "0x10" is the C spelling the builder may write; it means "$10".
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -11,15 +20,8 @@ std::optional<int> ParseInteger(std::string_view text) {
         if (text.empty() || text.size() > 8) return std::nullopt;
         std::uint32_t value = 0;
         for (char c : text) {
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                return std::nullopt;
+            const int digit = HexDigit(c);
+            if (digit < 0) return std::nullopt;
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
         return static_cast<int>(value);
@@ -35,15 +37,8 @@ std::optional<int> ParseInteger(std::string_view text) {
         std::uint64_t value = 0;
         for (; i < text.size(); ++i) {
             const char c = text[i];
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                return std::nullopt;
+            const int digit = HexDigit(c);
+            if (digit < 0) return std::nullopt;
             value = value * 16 + static_cast<std::uint64_t>(digit);
             if (value > 0xffffffffu) return std::nullopt;
         }
