@@ -1,0 +1,9 @@
+#include "dialog/SettingsDialog.h"
+
+namespace imagesaver {
+
+int RunSettingsDialog() {
+    return 0;
+}
+
+} // namespace imagesaver
