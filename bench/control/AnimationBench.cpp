@@ -64,7 +64,7 @@ double ThreadCpuNs() {
 }
 
 // Adds x_memcpy = mean time per iteration / one frame's memcpy, in wall time, and
-// x_memcpy_cpu, the same in this thread's processor time, which other engineers' builds on the
+// x_memcpy_cpu, the same in this thread's processor time, which other processes on the
 // same machine disturb far less. (Everything a step does runs on this thread.)
 class Ratio {
 public:
