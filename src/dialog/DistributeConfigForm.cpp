@@ -157,12 +157,14 @@ void TDistributeConfigForm::BuildOptionsTab() {
     IntelliRadio->setToolTip(QStringLiteral("Show all images in random order"));
     int y = 20;
     for (QRadioButton* button : {OptimizationRadio, OriginalRadio, StretchRadio}) {
-        button->setGeometry(10, y, 125, 20);
+        button->move(10, y);
+        button->adjustSize();
         y += 24;
     }
     y = 20;
     for (QRadioButton* button : {NormalizeRadio, RandomizeRadio, IntelliRadio}) {
-        button->setGeometry(10, y, 125, 18);
+        button->move(10, y);
+        button->adjustSize();
         y += 20;
     }
 
@@ -184,9 +186,11 @@ void TDistributeConfigForm::BuildOptionsTab() {
 
     PlayMusicCheck =
         Named(new QCheckBox(QStringLiteral("Play background music"), tab), "PlayMusicCheck");
-    PlayMusicCheck->setGeometry(160, 142, 290, 20);
+    PlayMusicCheck->move(160, 142);
+    PlayMusicCheck->adjustSize();
     CaptionCheck = Named(new QCheckBox(QStringLiteral("Show Image Caption"), tab), "CaptionCheck");
-    CaptionCheck->setGeometry(160, 164, 290, 20);
+    CaptionCheck->move(160, 164);
+    CaptionCheck->adjustSize();
 }
 
 void TDistributeConfigForm::BuildExitTab() {
@@ -202,15 +206,18 @@ void TDistributeConfigForm::BuildExitTab() {
         Named(new QCheckBox(QStringLiteral("Keyboard Button Press"), group), "KeyboardCheck");
     int y = 20;
     for (QCheckBox* box : {MouseMoveCheck, MousePressCheck, KeyboardCheck}) {
-        box->setGeometry(12, y, 420, 20);
+        box->move(12, y);
+        box->adjustSize();
         y += 24;
     }
     ShowCursorCheck = Named(new QCheckBox(QStringLiteral("Show mouse cursor && Ignore mouse events"), tab),
                             "ShowCursorCheck");
-    ShowCursorCheck->setGeometry(14, 112, 430, 20);
+    ShowCursorCheck->move(14, 112);
+    ShowCursorCheck->adjustSize();
     EscKeyCheck =
         Named(new QCheckBox(QStringLiteral("Exit only when press ESC key "), tab), "EscKeyCheck");
-    EscKeyCheck->setGeometry(14, 138, 430, 20);
+    EscKeyCheck->move(14, 138);
+    EscKeyCheck->adjustSize();
     for (QCheckBox* box :
          {MouseMoveCheck, MousePressCheck, KeyboardCheck, ShowCursorCheck, EscKeyCheck})
         connect(box, &QCheckBox::clicked, this, &TDistributeConfigForm::ShowCursorCheckClick);
