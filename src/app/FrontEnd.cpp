@@ -1,7 +1,12 @@
 #include "app/FrontEnd.h"
 
+#include <QApplication>
 #include <cstdio>
 
+#include "control/qt/QtPictureDecoder.h"
+#include "dialog/SettingsDialog.h"
+#include "runtime/qt/FullscreenForm.h"
+#include "runtime/qt/PreviewForm.h"
 #include "startup/RunMode.h"
 
 namespace imagesaver {
@@ -10,15 +15,34 @@ namespace imagesaver {
 // it; nothing is restored then.
 WindowId QtFrontEnd::ForegroundWindow() { return 0; }
 
-// The windows come with the slideshow runtime and the settings dialog; until then the choice is
-// reported, so the start-up path can be tried from a shell.
 void QtFrontEnd::RunMainWindow(TMainWindow window) {
-    (void)argc_;
-    (void)argv_;
-    std::printf("imagesaver: %.*s, main window %.*s, parent window %u\n",
-                static_cast<int>(RunModeName(RunMode).size()), RunModeName(RunMode).data(),
-                static_cast<int>(MainWindowName(window).size()), MainWindowName(window).data(),
-                static_cast<unsigned>(ParentWindow));
+    QApplication app(argc_, argv_);
+    RegisterQtPictureDecoder();
+    switch (window) {
+    case TMainWindow::TFullscreenForm: {
+        TFullscreenForm form(nullptr, ScreenSaverDaemonWindow());
+        form.ShowSaver();
+        QApplication::exec();
+        break;
+    }
+    case TMainWindow::TPreviewForm: {
+        TPreviewForm form(static_cast<std::uint32_t>(ParentWindow));
+        form.FormShow();
+        QApplication::exec();
+        break;
+    }
+    case TMainWindow::TCommercePreviewForm: {
+        TCommercePreviewForm form(static_cast<std::uint32_t>(ParentWindow));
+        form.FormShow();
+        QApplication::exec();
+        break;
+    }
+    case TMainWindow::TDistributeConfigForm:
+        RunSettingsDialog();
+        break;
+    case TMainWindow::None:
+        break;
+    }
 }
 
 void QtFrontEnd::SetForegroundWindow(WindowId) {}
