@@ -28,8 +28,7 @@ TColourBox::TColourBox(QWidget* parent) : QComboBox(parent) {
         addItem(Swatch(colour.Value), QString::fromLatin1(colour.Name), colour.Value);
     // Only a person's choice of the custom entry asks for a colour; SetColour never does.
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index == kCustomIndex)
-            PickCustomColour();
+        if (index == kCustomIndex) PickCustomColour();
     });
 }
 
@@ -55,8 +54,7 @@ void TColourBox::SetCustomColour(int value) {
 void TColourBox::PickCustomColour() {
     const int current = itemData(kCustomIndex).toInt();
     const QColor picked = QColorDialog::getColor(SwatchColour(current), this);
-    if (!picked.isValid())
-        return;
+    if (!picked.isValid()) return;
     SetCustomColour(picked.red() | (picked.green() << 8) | (picked.blue() << 16));
 }
 

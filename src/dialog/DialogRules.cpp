@@ -27,8 +27,7 @@ TDialogValues InitialDialogValues(const TSettings& settings) {
     values.ImageSizeChoice = RadioChoice(settings.ImageSize);
     values.ImageSequenceChoice = RadioChoice(settings.ImageSequence);
     values.BackgroundColor = settings.BackgroundColor;
-    values.ImageInterval =
-        std::clamp(settings.ImageInterval, kMinImageInterval, kMaxImageInterval);
+    values.ImageInterval = std::clamp(settings.ImageInterval, kMinImageInterval, kMaxImageInterval);
     values.EffectSpeed = std::clamp(settings.EffectSpeed2, kMinEffectSpeed, kMaxEffectSpeed);
     values.PlayMusicEnabled = !settings.MusicList.empty();
     values.PlayMusicTicked = values.PlayMusicEnabled && settings.PlayMusic;
@@ -56,10 +55,10 @@ void ApplyDialogValues(const TDialogValues& values, TSettings& settings) {
     settings.ImageInterval = values.ImageInterval;
     if (values.ImageSizeChoice >= 0 && values.ImageSizeChoice <= 2)
         settings.ImageSize = static_cast<std::uint8_t>(values.ImageSizeChoice);
-    settings.ImageSequence = static_cast<std::uint8_t>(
-        values.ImageSequenceChoice == 0 || values.ImageSequenceChoice == 1
-            ? values.ImageSequenceChoice
-            : 2);
+    settings.ImageSequence =
+        static_cast<std::uint8_t>(values.ImageSequenceChoice == 0 || values.ImageSequenceChoice == 1
+                                      ? values.ImageSequenceChoice
+                                      : 2);
     settings.EffectSpeed2 = values.EffectSpeed;
     settings.PlayMusic = values.PlayMusicTicked;
     settings.ForceHide = !values.CaptionTicked;
@@ -89,8 +88,7 @@ TLinkLabels PlanLinkLabels(const TSettings& settings) {
 }
 
 std::string OpenableLink(std::string_view address) {
-    if (address.empty() || HasControlCharacter(address))
-        return {};
+    if (address.empty() || HasControlCharacter(address)) return {};
     const auto colon = address.find(':');
     if (colon == std::string_view::npos) {
         if (PosText("www.", address) == 1 && address.find(' ') == std::string_view::npos)
@@ -99,8 +97,7 @@ std::string OpenableLink(std::string_view address) {
     }
     const std::string scheme = AsciiLowerCase(address.substr(0, colon));
     const std::string_view rest = address.substr(colon + 1);
-    if (scheme == "mailto")
-        return rest.empty() ? std::string() : std::string(address);
+    if (scheme == "mailto") return rest.empty() ? std::string() : std::string(address);
     if (scheme == "http" || scheme == "https") {
         // A web address needs a host after "//".
         if (rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/')

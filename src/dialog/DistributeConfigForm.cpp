@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
-
 #include <fstream>
 #include <iterator>
 
@@ -37,8 +36,7 @@ QString Shown(std::string_view bytes) {
     return QString::fromStdString(DisplayText(bytes));
 }
 
-template <class Widget>
-Widget* Named(Widget* widget, const char* name) {
+template <class Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
@@ -59,8 +57,7 @@ void SelectRadio(QRadioButton* const (&buttons)[3], int choice) {
         button->setChecked(false);
         button->setAutoExclusive(true);
     }
-    if (choice >= 0 && choice <= 2)
-        buttons[choice]->setChecked(true);
+    if (choice >= 0 && choice <= 2) buttons[choice]->setChecked(true);
 }
 
 } // namespace
@@ -170,7 +167,8 @@ void TDistributeConfigForm::BuildOptionsTab() {
 
     auto* transitionGroup = new QGroupBox(QStringLiteral("Transition Setting"), tab);
     transitionGroup->setGeometry(156, 6, 296, 128);
-    (new QLabel(QStringLiteral("Background Color: "), transitionGroup))->setGeometry(10, 24, 130, 20);
+    (new QLabel(QStringLiteral("Background Color: "), transitionGroup))
+        ->setGeometry(10, 24, 130, 20);
     BackcolorCb = Named(new TColourBox(transitionGroup), "BackcolorCb");
     BackcolorCb->setGeometry(150, 22, 136, 22);
     (new QLabel(QStringLiteral("Redraw interval (sec):"), transitionGroup))
@@ -210,8 +208,9 @@ void TDistributeConfigForm::BuildExitTab() {
         box->adjustSize();
         y += 24;
     }
-    ShowCursorCheck = Named(new QCheckBox(QStringLiteral("Show mouse cursor && Ignore mouse events"), tab),
-                            "ShowCursorCheck");
+    ShowCursorCheck =
+        Named(new QCheckBox(QStringLiteral("Show mouse cursor && Ignore mouse events"), tab),
+              "ShowCursorCheck");
     ShowCursorCheck->move(14, 112);
     ShowCursorCheck->adjustSize();
     EscKeyCheck =
@@ -248,8 +247,7 @@ void TDistributeConfigForm::FormShow() {
     if (FSettings.NoUserSetting) {
         PageControl1->setTabVisible(0, false);
         PageControl1->setTabVisible(1, false);
-        if (memo1->toPlainText().isEmpty())
-            PageControl1->setTabVisible(2, false);
+        if (memo1->toPlainText().isEmpty()) PageControl1->setTabVisible(2, false);
         PageControl1->setCurrentIndex(2);
     }
     ApplyLinkLabels();
@@ -258,8 +256,7 @@ void TDistributeConfigForm::FormShow() {
 
 void TDistributeConfigForm::LoadReadme() {
     std::ifstream file(NativePath(FSettings.InstallFolder + "readme.txt"), std::ios::binary);
-    if (!file)
-        return;
+    if (!file) return;
     std::string bytes(static_cast<std::size_t>(kMaxReadmeBytes), '\0');
     file.read(bytes.data(), kMaxReadmeBytes);
     bytes.resize(static_cast<std::size_t>(file.gcount()));
@@ -289,12 +286,9 @@ TDialogValues TDistributeConfigForm::ControlValues() const {
     const auto choice = [](QRadioButton* a, QRadioButton* b, QRadioButton* c) {
         // The last selected one wins, as the buttons are read in order.
         int chosen = -1;
-        if (a->isChecked())
-            chosen = 0;
-        if (b->isChecked())
-            chosen = 1;
-        if (c->isChecked())
-            chosen = 2;
+        if (a->isChecked()) chosen = 0;
+        if (b->isChecked()) chosen = 1;
+        if (c->isChecked()) chosen = 2;
         return chosen;
     };
     values.ImageSizeChoice = choice(OptimizationRadio, OriginalRadio, StretchRadio);
@@ -342,34 +336,30 @@ void TDistributeConfigForm::ApplyLinkLabels() {
 
 void TDistributeConfigForm::LoadBanner() {
     std::string file = FSettings.Build_BannerImage;
-    if (!FSettings.Build_UseBanner || file.empty() || !ResolveMediaEntry(file))
-        return;
+    if (!FSettings.Build_UseBanner || file.empty() || !ResolveMediaEntry(file)) return;
     QPixmap picture;
-    if (!picture.load(QString::fromStdString(NativePath(file))))
-        return;
+    if (!picture.load(QString::fromStdString(NativePath(file)))) return;
     BannerImage->setPixmap(picture);
     // The banner covers the title and links only when the author asked it to.
     if (FSettings.Build_HideTitle) {
         BannerImage->raise();
     } else {
-        for (QWidget* label : {static_cast<QWidget*>(title_label), static_cast<QWidget*>(AuthorLabel),
-                               static_cast<QWidget*>(WebsiteLabel)})
+        for (QWidget* label :
+             {static_cast<QWidget*>(title_label), static_cast<QWidget*>(AuthorLabel),
+              static_cast<QWidget*>(WebsiteLabel)})
             label->raise();
     }
     BannerImage->setToolTip(Shown(FSettings.Build_BannerTips));
     BannerImage->show();
     FBannerClickable = !FSettings.Build_BannerURL.empty();
-    if (FBannerClickable)
-        BannerImage->setCursor(Qt::PointingHandCursor);
+    if (FBannerClickable) BannerImage->setCursor(Qt::PointingHandCursor);
 }
 
 bool TDistributeConfigForm::OpenLink(std::string_view hint) {
     const std::string address = OpenableLink(hint);
-    if (address.empty())
-        return false;
+    if (address.empty()) return false;
     const QUrl url(QString::fromStdString(DisplayText(address)), QUrl::TolerantMode);
-    if (!url.isValid())
-        return false;
+    if (!url.isValid()) return false;
     FLinkOpener(url);
     return true;
 }
@@ -378,8 +368,7 @@ bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == BannerImage) {
-            if (FBannerClickable)
-                OpenLink(FSettings.Build_BannerURL);
+            if (FBannerClickable) OpenLink(FSettings.Build_BannerURL);
             return true;
         }
         if (watched == WebsiteLabel || watched == AuthorLabel || watched == TextWebsite) {

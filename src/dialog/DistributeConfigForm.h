@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <QUrl>
-
 #include <functional>
 #include <string>
 #include <string_view>

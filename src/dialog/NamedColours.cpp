@@ -34,8 +34,7 @@ std::span<const TNamedColour> NamedColours() {
 
 int NamedColourIndex(int value) {
     for (std::size_t i = 0; i < kNamedColours.size(); ++i)
-        if (kNamedColours[i].Value == value)
-            return static_cast<int>(i);
+        if (kNamedColours[i].Value == value) return static_cast<int>(i);
     return -1;
 }
 

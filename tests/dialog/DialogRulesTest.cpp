@@ -1,8 +1,8 @@
 #include "dialog/DialogRules.h"
+
 #include "dialog/NamedColours.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace imagesaver {
@@ -13,8 +13,8 @@ TEST(DialogInitialValues, RadioChoicesFollowTheSettingsAndOutOfRangeSelectsNone)
         std::uint8_t Stored;
         int Choice;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, -1}, Case{7, -1},
-                         Case{255, -1}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, -1}, Case{7, -1}, Case{255, -1}}) {
         TSettings settings;
         settings.ImageSize = c.Stored;
         settings.ImageSequence = c.Stored;
@@ -41,13 +41,13 @@ TEST(DialogInitialValues, MusicBoxNeedsMusicAndCaptionBoxNeedsAPosition) {
     };
     for (const Case& c : cases) {
         TSettings settings;
-        if (c.HasMusic)
-            settings.MusicList = {"/music/a.mp3"};
+        if (c.HasMusic) settings.MusicList = {"/music/a.mp3"};
         settings.PlayMusic = c.PlayMusic;
         settings.Position = c.Position;
         settings.ForceHide = c.ForceHide;
         const TDialogValues values = InitialDialogValues(settings);
-        SCOPED_TRACE(testing::Message() << c.HasMusic << c.PlayMusic << int(c.Position) << c.ForceHide);
+        SCOPED_TRACE(testing::Message()
+                     << c.HasMusic << c.PlayMusic << int(c.Position) << c.ForceHide);
         EXPECT_EQ(values.PlayMusicEnabled, c.MusicEnabled);
         EXPECT_EQ(values.PlayMusicTicked, c.MusicTicked);
         EXPECT_EQ(values.CaptionEnabled, c.CaptionEnabled);
@@ -91,8 +91,8 @@ TEST(DialogApply, ImageSizeWithoutSelectionKeepsItsValueAndSequenceBecomesTwo) {
         int SequenceChoice;
         std::uint8_t Size, Sequence;
     };
-    for (const Case c : {Case{-1, -1, 7, 2}, Case{0, 0, 0, 0}, Case{1, 1, 1, 1},
-                         Case{2, 2, 2, 2}, Case{-1, 1, 7, 1}}) {
+    for (const Case c : {Case{-1, -1, 7, 2}, Case{0, 0, 0, 0}, Case{1, 1, 1, 1}, Case{2, 2, 2, 2},
+                         Case{-1, 1, 7, 1}}) {
         TSettings settings;
         settings.ImageSize = 7;
         settings.ImageSequence = 5;

@@ -1,5 +1,6 @@
-#include "dialog/ColourBox.h"
 #include "dialog/DistributeConfigForm.h"
+
+#include "dialog/ColourBox.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-
 #include <memory>
 #include <set>
 #include <sstream>
@@ -41,15 +41,13 @@ struct FormRig {
             std::ostringstream dump;
             DumpSettings(Settings, dump, false);
             DumpAtSave = dump.str();
-            if (!SaveResult && error)
-                *error = SaveError;
+            if (!SaveResult && error) *error = SaveError;
             return SaveResult;
         });
         Form->SetLinkOpener([this](const QUrl& url) { Opened.push_back(url); });
         Form->show();
     }
-    template <class T>
-    T* Find(const char* name) const {
+    template <class T> T* Find(const char* name) const {
         return Form->findChild<T*>(QString::fromLatin1(name));
     }
     QCheckBox* Check(const char* name) const { return Find<QCheckBox>(name); }
@@ -70,8 +68,7 @@ std::string Dump() {
 std::set<std::string> Lines(const std::string& text) {
     std::set<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.insert(line);
+    for (std::string line; std::getline(in, line);) lines.insert(line);
     return lines;
 }
 
@@ -80,8 +77,7 @@ std::set<std::string> ChangedNames(const std::string& before, const std::string&
     const std::set<std::string> old = Lines(before);
     std::set<std::string> names;
     for (const std::string& line : Lines(after))
-        if (!old.count(line))
-            names.insert(line.substr(0, line.find('=')));
+        if (!old.count(line)) names.insert(line.substr(0, line.find('=')));
     return names;
 }
 
@@ -101,10 +97,14 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("sizeRadio");
         QTest::addColumn<QString>("sequenceRadio");
-        QTest::newRow("0") << 0 << "OptimizationRadio" << "NormalizeRadio";
-        QTest::newRow("1") << 1 << "OriginalRadio" << "RandomizeRadio";
-        QTest::newRow("2") << 2 << "StretchRadio" << "IntelliRadio";
-        QTest::newRow("7 selects none") << 7 << "" << "";
+        QTest::newRow("0") << 0 << "OptimizationRadio"
+                           << "NormalizeRadio";
+        QTest::newRow("1") << 1 << "OriginalRadio"
+                           << "RandomizeRadio";
+        QTest::newRow("2") << 2 << "StretchRadio"
+                           << "IntelliRadio";
+        QTest::newRow("7 selects none") << 7 << ""
+                                        << "";
     }
     void radioGroupsFollowTheSettings() {
         QFETCH(int, stored);
@@ -168,8 +168,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(bool, playMusic);
         QFETCH(bool, forceHide);
-        if (hasMusic)
-            Settings.MusicList = {"/music/a.mp3"};
+        if (hasMusic) Settings.MusicList = {"/music/a.mp3"};
         Settings.PlayMusic = true;
         Settings.Position = static_cast<std::uint8_t>(position);
         Settings.ForceHide = false;
@@ -332,15 +331,38 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("web") << "http://www.a.org" << "" << "WebsiteLabel" << "http://www.a.org";
-        QTest::newRow("https") << "HTTPS://a.org/x" << "" << "WebsiteLabel" << "HTTPS://a.org/x";
-        QTest::newRow("mail only") << "" << "me@a.org" << "WebsiteLabel" << "mailto:me@a.org";
-        QTest::newRow("author mail") << "http://a.org" << "me@a.org" << "AuthorLabel"
+        QTest::newRow("web") << "http://www.a.org"
+                             << ""
+                             << "WebsiteLabel"
+                             << "http://www.a.org";
+        QTest::newRow("https") << "HTTPS://a.org/x"
+                               << ""
+                               << "WebsiteLabel"
+                               << "HTTPS://a.org/x";
+        QTest::newRow("mail only") << ""
+                                   << "me@a.org"
+                                   << "WebsiteLabel"
+                                   << "mailto:me@a.org";
+        QTest::newRow("author mail") << "http://a.org"
+                                     << "me@a.org"
+                                     << "AuthorLabel"
                                      << "mailto:me@a.org";
-        QTest::newRow("file") << "file:///etc/passwd" << "" << "WebsiteLabel" << "";
-        QTest::newRow("program") << "/usr/bin/xterm" << "" << "WebsiteLabel" << "";
-        QTest::newRow("script") << "javascript:alert(1)" << "" << "WebsiteLabel" << "";
-        QTest::newRow("plain author") << "http://a.org" << "" << "AuthorLabel" << "";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << ""
+                              << "WebsiteLabel"
+                              << "";
+        QTest::newRow("program") << "/usr/bin/xterm"
+                                 << ""
+                                 << "WebsiteLabel"
+                                 << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << ""
+                                << "WebsiteLabel"
+                                << "";
+        QTest::newRow("plain author") << "http://a.org"
+                                      << ""
+                                      << "AuthorLabel"
+                                      << "";
     }
     void linksOpenOnlyWebAndMail() {
         QFETCH(QString, website);
@@ -416,7 +438,8 @@ private slots:
     void readmeIsShownAsText_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 <b>x</b>") << QStringLiteral("café <b>x</b>");
+        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9 <b>x</b>")
+                               << QStringLiteral("café <b>x</b>");
         QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80") << QStringLiteral("café €");
     }
     void readmeIsShownAsText() {

@@ -1,7 +1,6 @@
 #include "dialog/DialogRules.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace imagesaver {
@@ -78,8 +77,7 @@ TEST(DialogOpenableLink, OnlyWebAndMailAddressesAreOpened) {
         {"www.a.org evil", ""},
         {"xhttp://a.org", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(OpenableLink(c.Address), c.Opened) << c.Address;
+    for (const Case& c : cases) EXPECT_EQ(OpenableLink(c.Address), c.Opened) << c.Address;
 }
 
 } // namespace
