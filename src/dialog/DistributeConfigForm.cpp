@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -41,8 +43,15 @@ template <class Widget> Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QLabel* LinkLabel(QWidget* parent, const char* name) {
+// Labels show the author's settings as they are: never as markup that could pull in files.
+QLabel* TextLabel(QWidget* parent, const char* name) {
     auto* label = Named(new QLabel(parent), name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* LinkLabel(QWidget* parent, const char* name) {
+    auto* label = TextLabel(parent, name);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
@@ -119,12 +128,12 @@ void TDistributeConfigForm::BuildBanner() {
     BannerImage->hide();
     BannerImage->installEventFilter(this);
 
-    title_label = Named(new QLabel(this), "title_label");
+    title_label = TextLabel(this, "title_label");
     QFont titleFont(QStringLiteral("Comic Sans MS"));
     titleFont.setPixelSize(19);
     title_label->setFont(titleFont);
     title_label->move(28, 24);
-    AuthorLabel = Named(new QLabel(this), "AuthorLabel");
+    AuthorLabel = TextLabel(this, "AuthorLabel");
     AuthorLabel->setAlignment(Qt::AlignRight);
     WebsiteLabel = LinkLabel(this, "WebsiteLabel");
     WebsiteLabel->setStyleSheet(QStringLiteral("color: blue"));
@@ -255,10 +264,20 @@ void TDistributeConfigForm::FormShow() {
 }
 
 void TDistributeConfigForm::LoadReadme() {
-    std::ifstream file(NativePath(FSettings.InstallFolder + "readme.txt"), std::ios::binary);
+    // Without a known installation folder the name would be looked up in the working folder.
+    if (FSettings.InstallFolder.empty()) return;
+    const std::string path = NativePath(FSettings.InstallFolder + "readme.txt");
+    // Only a plain file: a pipe or device of that name would block or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return;
+    std::ifstream file(path, std::ios::binary);
     if (!file) return;
-    std::string bytes(static_cast<std::size_t>(kMaxReadmeBytes), '\0');
-    file.read(bytes.data(), kMaxReadmeBytes);
+    const auto wanted = static_cast<std::streamsize>(
+        std::min<std::uintmax_t>(size, static_cast<std::uintmax_t>(kMaxReadmeBytes)));
+    std::string bytes(static_cast<std::size_t>(wanted), '\0');
+    file.read(bytes.data(), wanted);
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     memo1->setPlainText(Shown(bytes));
 }

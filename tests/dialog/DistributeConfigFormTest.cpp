@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -481,6 +482,25 @@ private slots:
         rig.ClickOk();
         QCOMPARE(rig.Saves, 1);
         QVERIFY(!Settings.PlayMusic);
+    }
+
+    void settingsTextIsShownAsPlainText() {
+        Settings.ScrName = "<img src=\"/etc/x.png\">Caf\xe9";
+        Settings.Author = "<b>Ann</b>";
+        FormRig rig;
+        auto* title = rig.Find<QLabel>("title_label");
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("<img src=\"/etc/x.png\">Café"));
+        QCOMPARE(rig.Find<QLabel>("AuthorLabel")->textFormat(), Qt::PlainText);
+    }
+
+    void readmeThatIsNotAFileIsSkipped() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("readme.txt")));
+        Settings.InstallFolder = dir.path().toStdString() + "/";
+        FormRig rig;
+        QVERIFY(rig.Find<QTextEdit>("memo1")->toPlainText().isEmpty());
     }
 
     void makerLineFollowsHideMirvaleText_data() {
