@@ -1,8 +1,10 @@
 #include "dialog/DistributeConfigForm.h"
 
 #include "dialog/ColourBox.h"
+#include "dialog/SettingsDialog.h"
 #include "settings/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -501,6 +504,41 @@ private slots:
         Settings.InstallFolder = dir.path().toStdString() + "/";
         FormRig rig;
         QVERIFY(rig.Find<QTextEdit>("memo1")->toPlainText().isEmpty());
+    }
+
+    void runSettingsDialogReportsWhetherItSaved_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("errorShown");
+        QTest::newRow("Cancel") << "" << false << 0 << false;
+        QTest::newRow("OK") << "" << true << 1 << false;
+        // A folder that does not exist: the save fails, the dialog stays until cancelled.
+        QTest::newRow("OK fails, then Cancel") << "gone/" << true << 0 << true;
+    }
+    void runSettingsDialogReportsWhetherItSaved() {
+        QFETCH(QString, folder);
+        QFETCH(bool, ok);
+        QFETCH(int, result);
+        QFETCH(bool, errorShown);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        OpenSettingsFile(dir.filePath(folder + QStringLiteral("Demo.scr")).toStdString());
+        ReadSettings();
+        bool sawErrorBox = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            if (ok) {
+                form->accept();
+                sawErrorBox = form->findChild<QMessageBox*>(QStringLiteral("SaveErrorBox"));
+            }
+            if (form->isVisible()) form->reject();
+        });
+        QCOMPARE(RunSettingsDialog(), result);
+        QCOMPARE(sawErrorBox, errorShown);
+        QCOMPARE(QFile::exists(dir.filePath(folder + QStringLiteral("Demo.002"))), result == 1);
     }
 
     void makerLineFollowsHideMirvaleText_data() {
