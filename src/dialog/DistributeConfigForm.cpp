@@ -103,7 +103,9 @@ TDistributeConfigForm::TDistributeConfigForm(TSettings& settings, QWidget* paren
     TextWebsite->setToolTip(QString::fromLatin1(kMakerWebsite));
     TextWebsite->setText(QString::fromLatin1(kMakerWebsite).section(QStringLiteral("//"), 1));
     TextWebsite->adjustSize();
-    TextWebsite->move(95, 322);
+    // The maker's address follows its lead-in, however wide the desktop's font makes it.
+    Textmirvale->adjustSize();
+    TextWebsite->move(std::max(95, Textmirvale->x() + Textmirvale->width() + 4), 322);
     TextWebsite->installEventFilter(this);
 
     FormShow();
@@ -145,7 +147,7 @@ void TDistributeConfigForm::BuildOptionsTab() {
     PageControl1->addTab(tab, QStringLiteral("Options"));
 
     auto* sizeGroup = new QGroupBox(QStringLiteral("Image Size"), tab);
-    sizeGroup->setGeometry(8, 6, 140, 96);
+    sizeGroup->setGeometry(8, 6, 160, 96);
     OptimizationRadio =
         Named(new QRadioButton(QStringLiteral("Optimization"), sizeGroup), "OptimizationRadio");
     OriginalRadio =
@@ -153,7 +155,7 @@ void TDistributeConfigForm::BuildOptionsTab() {
     StretchRadio =
         Named(new QRadioButton(QStringLiteral("Stretch to Screen"), sizeGroup), "StretchRadio");
     auto* sequenceGroup = new QGroupBox(QStringLiteral("Image Sequence"), tab);
-    sequenceGroup->setGeometry(8, 106, 140, 82);
+    sequenceGroup->setGeometry(8, 106, 160, 82);
     NormalizeRadio =
         Named(new QRadioButton(QStringLiteral("In Order"), sequenceGroup), "NormalizeRadio");
     RandomizeRadio =
@@ -175,11 +177,11 @@ void TDistributeConfigForm::BuildOptionsTab() {
     }
 
     auto* transitionGroup = new QGroupBox(QStringLiteral("Transition Setting"), tab);
-    transitionGroup->setGeometry(156, 6, 296, 128);
+    transitionGroup->setGeometry(176, 6, 280, 128);
     (new QLabel(QStringLiteral("Background Color: "), transitionGroup))
         ->setGeometry(10, 24, 130, 20);
     BackcolorCb = Named(new TColourBox(transitionGroup), "BackcolorCb");
-    BackcolorCb->setGeometry(150, 22, 136, 22);
+    BackcolorCb->setGeometry(150, 22, 122, 22);
     (new QLabel(QStringLiteral("Redraw interval (sec):"), transitionGroup))
         ->setGeometry(10, 58, 140, 20);
     IntervalEdit = Named(new QSpinBox(transitionGroup), "IntervalEdit");
@@ -193,10 +195,10 @@ void TDistributeConfigForm::BuildOptionsTab() {
 
     PlayMusicCheck =
         Named(new QCheckBox(QStringLiteral("Play background music"), tab), "PlayMusicCheck");
-    PlayMusicCheck->move(160, 142);
+    PlayMusicCheck->move(180, 142);
     PlayMusicCheck->adjustSize();
     CaptionCheck = Named(new QCheckBox(QStringLiteral("Show Image Caption"), tab), "CaptionCheck");
-    CaptionCheck->move(160, 164);
+    CaptionCheck->move(180, 164);
     CaptionCheck->adjustSize();
 }
 
