@@ -97,7 +97,15 @@ std::string OpenableLink(std::string_view address) {
     }
     const std::string scheme = AsciiLowerCase(address.substr(0, colon));
     const std::string_view rest = address.substr(colon + 1);
-    if (scheme == "mailto") return rest.empty() ? std::string() : std::string(address);
+    if (scheme == "mailto") {
+        // Some mail programs attach local files named in the address; an author's address must
+        // never be able to pick files off the person's disk.
+        const auto query = rest.find('?');
+        if (rest.empty() ||
+            (query != std::string_view::npos && PosText("attach", rest.substr(query))))
+            return {};
+        return std::string(address);
+    }
     if (scheme == "http" || scheme == "https") {
         // A web address needs a host after "//".
         if (rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/')

@@ -61,7 +61,8 @@ TLinkLabels PlanLinkLabels(const TSettings& settings);
 
 // The address a click may hand to the desktop, or empty when it must not be opened: only
 // http, https and mailto addresses (scheme in any letter case) are opened, since the settings
-// file comes from the saver's author and is outside input. A bare "www." host gets "http://".
+// file comes from the saver's author and is outside input. A bare "www." host gets "http://";
+// a mail address that asks for attachments is refused.
 std::string OpenableLink(std::string_view address);
 
 } // namespace imagesaver
