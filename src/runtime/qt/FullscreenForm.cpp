@@ -54,7 +54,7 @@ TFullscreenForm::TFullscreenForm(MusicPlayback* music, std::uint32_t daemonWindo
 
 TFullscreenForm::~TFullscreenForm() {
     qApp->removeEventFilter(this);
-    FreeMirrorWindows();
+    FreeMirrorWindows(false);
     SetCursorHidden(false);
 }
 
@@ -113,7 +113,15 @@ void TFullscreenForm::CreateMirrorWindows(const std::vector<QRect>& monitors) {
     }
 }
 
-void TFullscreenForm::FreeMirrorWindows() { mirrors_.clear(); }
+void TFullscreenForm::FreeMirrorWindows(bool deferred) {
+    // The input that ends the show may be on its way to a mirror window: such a window goes
+    // once that event is done with it.
+    for (auto& mirror : mirrors_) {
+        mirror->hide();
+        if (deferred) mirror.release()->deleteLater();
+    }
+    mirrors_.clear();
+}
 
 bool TFullscreenForm::FirstSight(QEvent* event) {
     auto* input = static_cast<QInputEvent*>(event);
@@ -168,7 +176,7 @@ void TFullscreenForm::RequestExit() {
 void TFullscreenForm::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
-        FreeMirrorWindows();
+        FreeMirrorWindows(true);
         music_->ClearAndStop();
         if (slideshow_) slideshow_->Stop();
         mouseTimer_.stop();

@@ -39,7 +39,7 @@ protected:
 
 private:
     void CreateMirrorWindows(const std::vector<QRect>& monitors);
-    void FreeMirrorWindows();
+    void FreeMirrorWindows(bool deferred);
     void SetCursorHidden(bool hidden);
     bool FirstSight(QEvent* event);
 

@@ -48,7 +48,7 @@ public:
     // Loads "Build_StaticImage" stretched to 152 × 112 at (4, 4); the window stays black when
     // it cannot be read.
     void FormShow();
-    const QLabel& Image1() const { return *image1_; }
+    QLabel& Image1() { return *image1_; }
 
 private:
     QLabel* image1_;
