@@ -251,6 +251,41 @@ private slots:
         QVERIFY(form.Closed());
     }
 
+    void daemonWindowFromTheEnvironment_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<uint>("id");
+        QTest::newRow("decimal") << QByteArray("4194311") << 4194311u;
+        QTest::newRow("hexadecimal") << QByteArray("0x400007") << 0x400007u;
+        QTest::newRow("trailing blank") << QByteArray("12 ") << 12u;
+        QTest::newRow("empty") << QByteArray("") << 0u;
+        QTest::newRow("not a number") << QByteArray("window") << 0u;
+        QTest::newRow("too large") << QByteArray("0x1ffffffff") << 0u;
+    }
+
+    void daemonWindowFromTheEnvironment() {
+        QFETCH(QByteArray, value);
+        QFETCH(uint, id);
+        qputenv("XSCREENSAVER_WINDOW", value);
+        QCOMPARE(uint(ScreenSaverDaemonWindow()), id);
+        qunsetenv("XSCREENSAVER_WINDOW");
+        QCOMPARE(uint(ScreenSaverDaemonWindow()), 0u);
+    }
+
+    void withoutAnXServerNoForeignWindowIsUsed() {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        ForeignWindow host(0x400007);
+        QVERIFY(!host.Valid());
+        ForeignWindow none(0);
+        QVERIFY(!none.Valid());
+        // A daemon window that cannot be reached leaves the ordinary full-screen window.
+        TFullscreenForm form(nullptr, 0x400007);
+        form.ShowSaver();
+        QCOMPARE(form.geometry(), QGuiApplication::primaryScreen()->geometry());
+        form.close();
+        if (!display.isEmpty()) qputenv("DISPLAY", display);
+    }
+
     void fullscreenEndsOnTerminationSignals_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << int(SIGTERM);

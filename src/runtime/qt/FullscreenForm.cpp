@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "platform/Random.h"
 #include "runtime/MonitorLayout.h"
@@ -184,6 +185,12 @@ void TFullscreenForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     hide();
+    if (host_) {
+        // Inside the daemon's window the event loop does not end on request: nothing is left
+        // to save, so the process ends here.
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
     // Embedded in another program's window the event loop does not notice the last window
     // closing; it is ended explicitly either way.
     QCoreApplication::exit(0);
