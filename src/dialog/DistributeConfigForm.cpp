@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +32,7 @@ const char* const kMakerWebsite = "https://www.mirvale.example/";
 namespace {
 
 constexpr int kLinkRightEdge = 476;
+constexpr const char* kHintProperty = "hint";
 // A readme is a page of text; anything far larger is not one, and is cut rather than read whole.
 constexpr std::streamsize kMaxReadmeBytes = 4 << 20;
 
@@ -57,6 +59,13 @@ QLabel* LinkLabel(QWidget* parent, const char* name) {
     label->setFont(font);
     label->setCursor(Qt::PointingHandCursor);
     return label;
+}
+
+// A hint is the author's text: shown as written, never as markup, and kept as given so a click
+// opens exactly the address the person saw.
+void SetHint(QWidget* widget, const QString& hint) {
+    widget->setProperty(kHintProperty, hint);
+    widget->setToolTip(hint.isEmpty() ? QString() : Qt::convertFromPlainText(hint));
 }
 
 // Selects the button of choice (0 to 2), or none for any other value.
@@ -100,7 +109,7 @@ TDistributeConfigForm::TDistributeConfigForm(TSettings& settings, QWidget* paren
     Textmirvale->setStyleSheet(QStringLiteral("color: gray"));
     TextWebsite = LinkLabel(this, "_TextWebsite");
     TextWebsite->setStyleSheet(QStringLiteral("color: gray"));
-    TextWebsite->setToolTip(QString::fromLatin1(kMakerWebsite));
+    SetHint(TextWebsite, QString::fromLatin1(kMakerWebsite));
     TextWebsite->setText(QString::fromLatin1(kMakerWebsite).section(QStringLiteral("//"), 1));
     TextWebsite->adjustSize();
     // The maker's address follows its lead-in, however wide the desktop's font makes it.
@@ -340,13 +349,13 @@ void TDistributeConfigForm::ShowCursorCheckClick() {
 void TDistributeConfigForm::ApplyLinkLabels() {
     const TLinkLabels labels = PlanLinkLabels(FSettings);
     WebsiteLabel->setText(Shown(labels.WebsiteText));
-    WebsiteLabel->setToolTip(Shown(labels.WebsiteHint));
+    SetHint(WebsiteLabel, Shown(labels.WebsiteHint));
     AuthorLabel->setText(Shown(labels.AuthorText));
     if (labels.AuthorIsLink) {
         AuthorLabel->setFont(WebsiteLabel->font());
         AuthorLabel->setStyleSheet(WebsiteLabel->styleSheet());
         AuthorLabel->setCursor(WebsiteLabel->cursor());
-        AuthorLabel->setToolTip(Shown(labels.AuthorHint));
+        SetHint(AuthorLabel, Shown(labels.AuthorHint));
         AuthorLabel->installEventFilter(this);
     }
     WebsiteLabel->adjustSize();
@@ -370,7 +379,7 @@ void TDistributeConfigForm::LoadBanner() {
               static_cast<QWidget*>(WebsiteLabel)})
             label->raise();
     }
-    BannerImage->setToolTip(Shown(FSettings.Build_BannerTips));
+    SetHint(BannerImage, Shown(FSettings.Build_BannerTips));
     BannerImage->show();
     FBannerClickable = !FSettings.Build_BannerURL.empty();
     if (FBannerClickable) BannerImage->setCursor(Qt::PointingHandCursor);
@@ -393,7 +402,7 @@ bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == WebsiteLabel || watched == AuthorLabel || watched == TextWebsite) {
-            OpenLink(static_cast<QWidget*>(watched)->toolTip().toStdString());
+            OpenLink(watched->property(kHintProperty).toString().toStdString());
             return true;
         }
     }

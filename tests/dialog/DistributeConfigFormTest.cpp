@@ -392,7 +392,8 @@ private slots:
         FormRig rig;
         auto* website = rig.Find<QLabel>("WebsiteLabel");
         QCOMPARE(website->text(), QStringLiteral("www.a.org"));
-        QCOMPARE(website->toolTip(), QStringLiteral("HTTP://www.a.org"));
+        QCOMPARE(website->property("hint").toString(), QStringLiteral("HTTP://www.a.org"));
+        QVERIFY(website->toolTip().contains(QStringLiteral("HTTP://www.a.org")));
         QCOMPARE(website->geometry().right() + 1, 476);
         QCOMPARE(rig.Find<QLabel>("AuthorLabel")->geometry().right() + 1, 476);
     }
@@ -416,11 +417,13 @@ private slots:
         Settings.Build_UseBanner = true;
         Settings.Build_BannerImage = picture.toStdString();
         Settings.Build_BannerURL = url.toStdString();
-        Settings.Build_BannerTips = "Buy";
+        Settings.Build_BannerTips = "Buy <b>now</b>";
         FormRig rig;
         auto* banner = rig.Find<QLabel>("BannerImage");
         QVERIFY(banner->isVisible());
-        QCOMPARE(banner->toolTip(), QStringLiteral("Buy"));
+        QCOMPARE(banner->property("hint").toString(), QStringLiteral("Buy <b>now</b>"));
+        QVERIFY(banner->toolTip().contains(QStringLiteral("&lt;b&gt;now&lt;/b&gt;")));
+        QVERIFY(!banner->toolTip().contains(QStringLiteral("<b>")));
         QTest::mouseClick(banner, Qt::LeftButton);
         QCOMPARE(rig.Opened.size(), std::size_t(opened ? 1 : 0));
     }
