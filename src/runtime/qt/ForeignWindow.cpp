@@ -66,6 +66,26 @@ bool ForeignWindow::Embed(QWidget& widget) {
     return true;
 }
 
+void ForeignWindow::Fit(QWidget& widget) {
+    widget.setGeometry(0, 0, size_.width(), size_.height());
+    if (!connection_) return;
+    const uint32_t values[] = {0, 0, static_cast<uint32_t>(size_.width()),
+                               static_cast<uint32_t>(size_.height())};
+    xcb_configure_window(connection_, static_cast<xcb_window_t>(widget.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection_);
+}
+
+void ForeignWindow::Show(QWidget& widget) {
+    widget.show();
+    Fit(widget);
+    if (!connection_) return;
+    xcb_map_window(connection_, static_cast<xcb_window_t>(widget.winId()));
+    xcb_flush(connection_);
+}
+
 std::uint32_t ScreenSaverDaemonWindow() {
     const char* text = std::getenv("XSCREENSAVER_WINDOW");
     if (!text || !*text) return 0;

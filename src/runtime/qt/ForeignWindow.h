@@ -28,6 +28,11 @@ public:
     // Makes widget a child of the foreign window (native window, reparented). False when Qt
     // cannot reach it (no X11 platform).
     bool Embed(QWidget& widget);
+    // Shows an embedded widget. The map and the host's size are also sent on our own connection,
+    // so they do not wait on when Qt flushes its requests for a window with a foreign parent.
+    void Show(QWidget& widget);
+    // Gives an embedded widget the host's size (after a resize of the host).
+    void Fit(QWidget& widget);
 
     std::function<void(QSize)> OnResize;
     std::function<void()> OnDestroyed;

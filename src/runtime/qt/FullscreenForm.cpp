@@ -76,7 +76,7 @@ void TFullscreenForm::ShowSaver() {
         host_ = std::make_unique<ForeignWindow>(daemonWindow_);
         if (host_->Valid() && host_->Embed(*this)) {
             embedded = true;
-            host_->OnResize = [this](QSize size) { resize(size); };
+            host_->OnResize = [this](QSize) { host_->Fit(*this); };
             host_->OnDestroyed = [this] { close(); };
         } else {
             host_.reset();
@@ -94,7 +94,7 @@ void TFullscreenForm::ShowSaver() {
         show();
         CreateMirrorWindows(mirrorRects);
     } else {
-        show();
+        host_->Show(*this);
     }
     music_->StartBackgroundMusic();
     if (!slideshow_)

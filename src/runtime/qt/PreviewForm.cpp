@@ -41,7 +41,7 @@ PreviewHost::PreviewHost(std::uint32_t parentWindow, QSize designSize)
     // The client area starts at the host's corner and covers all of it (a child window has no
     // frame to push out of sight).
     if (host->Valid() && host->Embed(*this)) {
-        host->OnResize = [this](QSize size) { resize(size); };
+        host->OnResize = [this](QSize) { host_->Fit(*this); };
         host->OnDestroyed = [this] {
             if (OnHostDestroyed) OnHostDestroyed();
         };
@@ -53,8 +53,15 @@ PreviewHost::~PreviewHost() = default;
 
 TPreviewForm::TPreviewForm(std::uint32_t parentWindow) : PreviewHost(parentWindow, {517, 392}) {}
 
+void PreviewHost::ShowInHost() {
+    if (host_)
+        host_->Show(*this);
+    else
+        show();
+}
+
 void TPreviewForm::FormShow() {
-    show();
+    ShowInHost();
     if (!slideshow_) slideshow_ = std::make_unique<TRunTavelscreen>(this, true);
 }
 
@@ -65,7 +72,7 @@ TCommercePreviewForm::TCommercePreviewForm(std::uint32_t parentWindow)
 }
 
 void TCommercePreviewForm::FormShow() {
-    show();
+    ShowInHost();
     QImageReader reader(QString::fromLocal8Bit(Settings.Build_StaticImage.c_str()));
     reader.setAutoTransform(Settings.AutoRotate);
     const QImage picture = reader.read();

@@ -27,6 +27,9 @@ public:
     // else would end a window living inside another program's window.
     std::function<void()> OnHostDestroyed;
 
+protected:
+    void ShowInHost();
+
 private:
     std::unique_ptr<ForeignWindow> host_;
     TerminationSignal signals_;
