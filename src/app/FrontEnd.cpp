@@ -1,19 +1,21 @@
 #include "app/FrontEnd.h"
 
-#include <QApplication>
-#include <cstdio>
-
 #include "control/qt/QtPictureDecoder.h"
 #include "dialog/SettingsDialog.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
 #include "startup/RunMode.h"
 
+#include <QApplication>
+#include <cstdio>
+
 namespace imagesaver {
 
 // The X11 desktop has no reliable "window in front" for a program that is not yet connected to
 // it; nothing is restored then.
-WindowId QtFrontEnd::ForegroundWindow() { return 0; }
+WindowId QtFrontEnd::ForegroundWindow() {
+    return 0;
+}
 
 void QtFrontEnd::RunMainWindow(TMainWindow window) {
     QApplication app(argc_, argv_);
@@ -45,6 +47,7 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
     }
 }
 
-void QtFrontEnd::SetForegroundWindow(WindowId) {}
+void QtFrontEnd::SetForegroundWindow(WindowId) {
+}
 
 } // namespace imagesaver

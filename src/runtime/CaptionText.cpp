@@ -4,8 +4,8 @@
 
 namespace imagesaver {
 
-std::string CaptionFor(std::string_view picturePath, const TSettings& settings,
-                       const IniFile& file, bool preview) {
+std::string CaptionFor(std::string_view picturePath, const TSettings& settings, const IniFile& file,
+                       bool preview) {
     if (settings.ForceHide || settings.Position == 0 || preview) return {};
     const std::string key = FileNamePart(picturePath);
     if (!key.empty() && file.ValueExists("captions", key))

@@ -5,7 +5,9 @@
 
 namespace imagesaver {
 
-std::string EffectKey(std::string_view path) { return RemoveChars(FileNamePart(path), "[]"); }
+std::string EffectKey(std::string_view path) {
+    return RemoveChars(FileNamePart(path), "[]");
+}
 
 TEffectSet EnabledEffects(const IniFile& file, std::string_view picturePath,
                           const TEffectSet& useEffects) {

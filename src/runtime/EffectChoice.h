@@ -2,11 +2,11 @@
 
 // The transition effect for the next picture: its enabled set and the random draw.
 
-#include <string>
-#include <string_view>
-
 #include "settings/EffectSet.h"
 #include "settings/IniFile.h"
+
+#include <string>
+#include <string_view>
 
 namespace imagesaver {
 

@@ -4,7 +4,8 @@ namespace imagesaver {
 
 TExitConditions::TExitConditions(const TSettings& s)
     : mouseMove_(s.MouseMove), mousePress_(s.MousePress), keyboardPress_(s.KeyboardPress),
-      showCursor_(s.ShowCursor), onlyEsc_(s.OnlyEscKeyExit) {}
+      showCursor_(s.ShowCursor), onlyEsc_(s.OnlyEscKeyExit) {
+}
 
 ExitDecision TExitConditions::Input(TInputKind kind, int key) {
     // With a visible cursor, or Esc as the only way out, the mouse is free to use.

@@ -11,8 +11,8 @@ namespace imagesaver {
 enum class TInputKind { KeyDown, MouseMove, LeftButtonDown, RightButtonDown, MiddleButtonDown };
 
 struct ExitDecision {
-    bool Exit = false;     // ask for the exit now
-    bool Swallow = false;  // the event goes no further (mouse clicks that end the show)
+    bool Exit = false;    // ask for the exit now
+    bool Swallow = false; // the event goes no further (mouse clicks that end the show)
 };
 
 class TExitConditions {

@@ -3,15 +3,15 @@
 // Where the full-screen window goes on a desk of several monitors, and which monitors get a
 // mirror window ("ImageSameMonitor").
 
-#include <vector>
-
 #include "platform/Rect.h"
+
+#include <vector>
 
 namespace imagesaver {
 
 struct MonitorLayout {
-    TRect Main;                  // the full-screen window's geometry
-    std::vector<TRect> Mirrors;  // one mirror window per further monitor, in list order
+    TRect Main;                 // the full-screen window's geometry
+    std::vector<TRect> Mirrors; // one mirror window per further monitor, in list order
 };
 
 // monitors[0] holds the full-screen window (the primary one). On: the window fills monitor 0

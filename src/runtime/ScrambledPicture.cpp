@@ -1,13 +1,13 @@
 #include "runtime/ScrambledPicture.h"
 
+#include "platform/Limits.h"
+#include "platform/TextUtilities.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include "platform/Limits.h"
-#include "platform/TextUtilities.h"
 
 namespace imagesaver {
 

@@ -1,11 +1,11 @@
 // The full-screen window over three virtual monitors: mirrored or spanned.
 
+#include "runtime/qt/FullscreenForm.h"
+#include "settings/SettingsStore.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QtTest>
-
-#include "runtime/qt/FullscreenForm.h"
-#include "settings/SettingsStore.h"
 
 using namespace imagesaver;
 

@@ -1,16 +1,15 @@
 // The driver's choices: picture order, effect set and draw, pace, caption text; the monitor
 // layout of the full-screen window.
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "platform/Random.h"
 #include "runtime/CaptionText.h"
 #include "runtime/EffectChoice.h"
 #include "runtime/EffectSpeed.h"
 #include "runtime/MonitorLayout.h"
 #include "runtime/PictureChoice.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace imagesaver {
 namespace {
@@ -24,8 +23,7 @@ std::vector<int> Walk(int count, std::uint8_t sequence, int turns) {
 
 TEST(PictureChoice, InOrderWrapsForSequencesOtherThanOne) {
     for (std::uint8_t sequence : {0, 2, 7}) {
-        EXPECT_EQ(Walk(3, sequence, 7), (std::vector<int>{0, 1, 2, 0, 1, 2, 0}))
-            << int(sequence);
+        EXPECT_EQ(Walk(3, sequence, 7), (std::vector<int>{0, 1, 2, 0, 1, 2, 0})) << int(sequence);
     }
 }
 
@@ -75,7 +73,9 @@ TEST(EffectKey, FileNameWithoutBrackets) {
     for (const Case& c : cases) EXPECT_EQ(EffectKey(c.path), c.key) << c.path;
 }
 
-IniFile Profile(const char* text) { return IniFile::FromContent("x.002", text); }
+IniFile Profile(const char* text) {
+    return IniFile::FromContent("x.002", text);
+}
 
 TEST(EnabledEffects, PerPictureEntryElseUseEffects) {
     const IniFile file = Profile("[effects]\ndog.jpg=12,\nab.jpg=3,4,\nempty.jpg=\n");
@@ -120,8 +120,7 @@ TEST(EffectSpeed, TableAndOutOfRange) {
 }
 
 TEST(CaptionFor, Rules) {
-    const IniFile file =
-        Profile("[captions]\nsunrise.jpg=Sunrise over the hills\nmosaic.bmp=\n");
+    const IniFile file = Profile("[captions]\nsunrise.jpg=Sunrise over the hills\nmosaic.bmp=\n");
     TSettings on;
     on.Position = 1;
     TSettings hidden = on;
@@ -136,7 +135,7 @@ TEST(CaptionFor, Rules) {
     } cases[] = {
         {"/d/sunrise.jpg", &on, false, "Sunrise over the hills"},
         {"/d/SUNRISE.JPG", &on, false, "Sunrise over the hills"},
-        {"/d/mosaic.bmp", &on, false, ""},         // an empty entry: no caption on purpose
+        {"/d/mosaic.bmp", &on, false, ""},               // an empty entry: no caption on purpose
         {"/d/my.holiday.jpg", &on, false, "my.holiday"}, // the file name without its extension
         {"C:\\d\\tower.png", &on, false, "tower"},
         {"/d/sunrise.jpg", &on, true, ""},

@@ -1,6 +1,12 @@
 // The slideshow's windows, offscreen: the driver's cycle, the full-screen window's exit rules,
 // signals and layout, the preview windows.
 
+#include "control/qt/QtPictureDecoder.h"
+#include "runtime/ScrambledPicture.h"
+#include "runtime/qt/FullscreenForm.h"
+#include "runtime/qt/PreviewForm.h"
+#include "settings/SettingsStore.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -10,12 +16,6 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-
-#include "control/qt/QtPictureDecoder.h"
-#include "runtime/ScrambledPicture.h"
-#include "runtime/qt/FullscreenForm.h"
-#include "runtime/qt/PreviewForm.h"
-#include "settings/SettingsStore.h"
 
 using namespace imagesaver;
 
@@ -46,8 +46,8 @@ private:
         Settings.ExeFolder = dir_.path().toStdString() + "/";
         Settings.TempPictureBase = Settings.ExeFolder + "tempimagefile";
         for (const QString& p : pictures_) Settings.PictureList.push_back(p.toStdString());
-        SettingsFile = IniFile::FromContent(
-            Path("t.002"), "[captions]\nb.png=Bee\n[effects]\nc.png=12,\n");
+        SettingsFile =
+            IniFile::FromContent(Path("t.002"), "[captions]\nb.png=Bee\n[effects]\nc.png=12,\n");
     }
 
     static void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, quint64 timestamp) {

@@ -1,13 +1,12 @@
 // Scrambled picture files and their temporary plain copy.
 
-#include <gtest/gtest.h>
+#include "runtime/ScrambledPicture.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-
-#include "runtime/ScrambledPicture.h"
 
 namespace imagesaver {
 namespace {

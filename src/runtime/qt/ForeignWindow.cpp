@@ -23,7 +23,8 @@ ForeignWindow::ForeignWindow(std::uint32_t windowId) : id_(windowId) {
         std::free(g);
     }
     xcb_flush(c);
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    notifier_ =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &ForeignWindow::ReadEvents);
 }
 

@@ -1,5 +1,10 @@
 #include "runtime/qt/FullscreenForm.h"
 
+#include "platform/Random.h"
+#include "runtime/MonitorLayout.h"
+#include "settings/Settings.h"
+#include "startup/ScreenSaverPassword.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,17 +15,16 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/Random.h"
-#include "runtime/MonitorLayout.h"
-#include "settings/Settings.h"
-#include "startup/ScreenSaverPassword.h"
-
 namespace imagesaver {
 
 namespace {
 
-TRect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+TRect ToRect(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
 
 // The platform's monitors with the primary first: it is the one that holds the main window.
 std::vector<QRect> Monitors() {
@@ -146,8 +150,9 @@ bool TFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
     ExitDecision decision;
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        decision = exitRules_.Input(TInputKind::KeyDown,
-                                    key->key() == Qt::Key_Escape ? TExitConditions::kEscKey : key->key());
+        decision =
+            exitRules_.Input(TInputKind::KeyDown,
+                             key->key() == Qt::Key_Escape ? TExitConditions::kEscKey : key->key());
     } else if (type == QEvent::MouseMove) {
         decision = exitRules_.Input(TInputKind::MouseMove);
     } else {

@@ -3,17 +3,17 @@
 // The full-screen slideshow window: covers the monitors (or mirrors onto them), hides the
 // cursor, runs the driver and the music, and ends on the configured input or on SIGTERM/SIGINT.
 
-#include <QTimer>
-#include <QWidget>
-#include <memory>
-#include <vector>
-
 #include "runtime/ExitConditions.h"
 #include "runtime/MusicPlayback.h"
 #include "runtime/qt/ForeignWindow.h"
 #include "runtime/qt/MultiScreenForm.h"
 #include "runtime/qt/RunTavelscreen.h"
 #include "runtime/qt/TerminationSignal.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
 
 namespace imagesaver {
 

@@ -1,12 +1,12 @@
 #include "runtime/qt/PreviewForm.h"
 
+#include "settings/Settings.h"
+
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPixmap>
 #include <cstdio>
 #include <unistd.h>
-
-#include "settings/Settings.h"
 
 namespace imagesaver {
 
@@ -51,7 +51,8 @@ PreviewHost::PreviewHost(std::uint32_t parentWindow, QSize designSize)
 
 PreviewHost::~PreviewHost() = default;
 
-TPreviewForm::TPreviewForm(std::uint32_t parentWindow) : PreviewHost(parentWindow, {517, 392}) {}
+TPreviewForm::TPreviewForm(std::uint32_t parentWindow) : PreviewHost(parentWindow, {517, 392}) {
+}
 
 void PreviewHost::ShowInHost() {
     if (host_)

@@ -4,15 +4,15 @@
 // area) or, when that is 0, an ordinary small window. TPreviewForm runs the slideshow scaled to
 // the area; TCommercePreviewForm shows the author's one fixed picture.
 
+#include "runtime/qt/ForeignWindow.h"
+#include "runtime/qt/RunTavelscreen.h"
+#include "runtime/qt/TerminationSignal.h"
+
 #include <QLabel>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-#include "runtime/qt/ForeignWindow.h"
-#include "runtime/qt/RunTavelscreen.h"
-#include "runtime/qt/TerminationSignal.h"
 
 namespace imagesaver {
 

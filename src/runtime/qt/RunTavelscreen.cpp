@@ -1,8 +1,5 @@
 #include "runtime/qt/RunTavelscreen.h"
 
-#include <QEvent>
-#include <exception>
-
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "runtime/CaptionText.h"
@@ -12,6 +9,9 @@
 #include "runtime/ScrambledPicture.h"
 #include "settings/MediaLists.h"
 #include "settings/SettingsStore.h"
+
+#include <QEvent>
+#include <exception>
 
 namespace imagesaver {
 
@@ -47,7 +47,8 @@ TRunTavelscreen::~TRunTavelscreen() {
 }
 
 bool TRunTavelscreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Resize) widget_->setGeometry(window_->rect());
+    if (watched == window_ && event->type() == QEvent::Resize)
+        widget_->setGeometry(window_->rect());
     return false;
 }
 
@@ -150,7 +151,8 @@ void TRunTavelscreen::StartNext() {
             c.Style = 0;
             c.Reverse = false;
         } else {
-            const TEffectSet enabled = EnabledEffects(SettingsFile, pictureFile_, Settings.UseEffects);
+            const TEffectSet enabled =
+                EnabledEffects(SettingsFile, pictureFile_, Settings.UseEffects);
             c.Preparation.RandomPosition = Settings.RandomPosition;
             c.Style = static_cast<TShowStyle>(ChooseEffect(enabled));
             if (Settings.ClearOldImage) {
