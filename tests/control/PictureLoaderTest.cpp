@@ -84,10 +84,10 @@ Bytes AbsurdGifScreen() {
     return b;
 }
 Bytes TruncatedGif() {
-    test::GifSpec spec;
-    spec.ScreenWidth = spec.Width = 64;
-    spec.ScreenHeight = spec.Height = 64;
-    Bytes b = test::MakeGif(spec);
+    test::GifLayout layout;
+    layout.ScreenWidth = layout.Width = 64;
+    layout.ScreenHeight = layout.Height = 64;
+    Bytes b = test::MakeGif(layout);
     b.resize(b.size() - 40);
     return b;
 }
@@ -248,17 +248,17 @@ TEST(ReducedJpegDecodeTest, ScaleIsTheSmallestThatCovers) {
 
 // GIF: first image, clipped to the logical screen, transparency and uncovered area in Color.
 TEST(GifTest, FrameOnTheScreenWithTransparency) {
-    test::GifSpec spec;
-    spec.ScreenWidth = 6;
-    spec.ScreenHeight = 5;
-    spec.Left = 1;
-    spec.Top = 1;
-    spec.Width = 4;
-    spec.Height = 3;
-    spec.Transparent = 3;
+    test::GifLayout layout;
+    layout.ScreenWidth = 6;
+    layout.ScreenHeight = 5;
+    layout.Left = 1;
+    layout.Top = 1;
+    layout.Width = 4;
+    layout.Height = 3;
+    layout.Transparent = 3;
     PictureLoadOptions options;
     options.Color = 0x00ffff; // yellow in 0x00BBGGRR
-    const DecodedPicture p = DecodePictureData(test::MakeGif(spec), ".GIF", options);
+    const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", options);
     ASSERT_EQ(p.Image.Width(), 6);
     ASSERT_EQ(p.Image.Height(), 5);
     EXPECT_EQ(p.Image.At(0, 0), 0xffffff00u);     // outside the frame
@@ -269,12 +269,12 @@ TEST(GifTest, FrameOnTheScreenWithTransparency) {
 }
 
 TEST(GifTest, FrameReachingPastTheScreenIsClipped) {
-    test::GifSpec spec;
-    spec.ScreenWidth = 3;
-    spec.ScreenHeight = 3;
-    spec.Left = 2;
-    spec.Top = 2;
-    const DecodedPicture p = DecodePictureData(test::MakeGif(spec), ".GIF", {});
+    test::GifLayout layout;
+    layout.ScreenWidth = 3;
+    layout.ScreenHeight = 3;
+    layout.Left = 2;
+    layout.Top = 2;
+    const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", {});
     ASSERT_EQ(p.Image.Width(), 3);
     EXPECT_EQ(p.Image.At(2, 2), 0xffff0000u);
     EXPECT_EQ(p.Image.At(1, 1), ColorToPixel(0));
@@ -292,13 +292,13 @@ TEST(GifTest, MissingColourMapGivesGreys) {
 }
 
 TEST(GifTest, LocalMapAndInterlacedRows) {
-    test::GifSpec spec;
-    spec.ScreenWidth = spec.Width = 3;
-    spec.ScreenHeight = spec.Height = 11;
-    spec.Interlace = true;
-    spec.GlobalMap = false;
-    spec.LocalMap = true;
-    const DecodedPicture p = DecodePictureData(test::MakeGif(spec), ".GIF", {});
+    test::GifLayout layout;
+    layout.ScreenWidth = layout.Width = 3;
+    layout.ScreenHeight = layout.Height = 11;
+    layout.Interlace = true;
+    layout.GlobalMap = false;
+    layout.LocalMap = true;
+    const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", {});
     const Pixel colors[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 3; ++x) ASSERT_EQ(p.Image.At(x, y), colors[(x + y) % 4]) << x << "," << y;

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     Write(root / "jpeg", "exif-6.jpg", test::MakeJpeg(q, 80, 6));
     Write(root / "jpeg", "exif-7-progressive.jpg", test::MakeJpeg(q, 60, 7, true));
 
-    test::GifSpec plain;
+    test::GifLayout plain;
     Write(root / "gif", "plain.gif", test::MakeGif(plain));
-    test::GifSpec framed;
+    test::GifLayout framed;
     framed.ScreenWidth = 10;
     framed.ScreenHeight = 9;
     framed.Left = 3;

@@ -112,40 +112,40 @@ ColorMapObject* MakeMap(const std::vector<std::uint32_t>& colors) {
 }
 } // namespace
 
-Bytes MakeGif(const GifSpec& spec) {
+Bytes MakeGif(const GifLayout& layout) {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
     if (!gif) throw std::runtime_error("EGifOpen failed");
     EGifSetGifVersion(gif, true);
-    ColorMapObject* global = spec.GlobalMap ? MakeMap(spec.Colors) : nullptr;
-    EGifPutScreenDesc(gif, spec.ScreenWidth, spec.ScreenHeight, 8, 0, global);
-    if (spec.Transparent >= 0) {
+    ColorMapObject* global = layout.GlobalMap ? MakeMap(layout.Colors) : nullptr;
+    EGifPutScreenDesc(gif, layout.ScreenWidth, layout.ScreenHeight, 8, 0, global);
+    if (layout.Transparent >= 0) {
         GraphicsControlBlock gcb{};
-        gcb.TransparentColor = spec.Transparent;
+        gcb.TransparentColor = layout.Transparent;
         gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
         GifByteType ext[4];
         const size_t len = EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
     }
-    ColorMapObject* local = spec.LocalMap ? MakeMap(spec.Colors) : nullptr;
-    EGifPutImageDesc(gif, spec.Left, spec.Top, spec.Width, spec.Height, spec.Interlace, local);
-    std::vector<GifPixelType> pixels(static_cast<std::size_t>(spec.Width) * spec.Height);
-    for (int y = 0; y < spec.Height; ++y)
-        for (int x = 0; x < spec.Width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * spec.Width + x;
-            pixels[i] = spec.Indices.empty() ? static_cast<GifPixelType>((x + y) % 4) : spec.Indices[i];
+    ColorMapObject* local = layout.LocalMap ? MakeMap(layout.Colors) : nullptr;
+    EGifPutImageDesc(gif, layout.Left, layout.Top, layout.Width, layout.Height, layout.Interlace, local);
+    std::vector<GifPixelType> pixels(static_cast<std::size_t>(layout.Width) * layout.Height);
+    for (int y = 0; y < layout.Height; ++y)
+        for (int x = 0; x < layout.Width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * layout.Width + x;
+            pixels[i] = layout.Indices.empty() ? static_cast<GifPixelType>((x + y) % 4) : layout.Indices[i];
         }
     // giflib expects interlaced rows in storage order.
     std::vector<int> rows;
-    if (spec.Interlace) {
+    if (layout.Interlace) {
         const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
         for (int p = 0; p < 4; ++p)
-            for (int y = start[p]; y < spec.Height; y += step[p]) rows.push_back(y);
+            for (int y = start[p]; y < layout.Height; y += step[p]) rows.push_back(y);
     } else {
-        for (int y = 0; y < spec.Height; ++y) rows.push_back(y);
+        for (int y = 0; y < layout.Height; ++y) rows.push_back(y);
     }
-    for (int y : rows) EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * spec.Width, spec.Width);
+    for (int y : rows) EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * layout.Width, layout.Width);
     EGifCloseFile(gif, &error);
     if (global) GifFreeMapObject(global);
     if (local) GifFreeMapObject(local);

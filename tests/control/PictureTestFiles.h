@@ -22,7 +22,7 @@ Bytes MakeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& cmyk)
 // An APP1 payload ("Exif\0\0" + TIFF) holding only the orientation tag.
 Bytes ExifBlock(int orientation, bool bigEndian = false);
 
-struct GifSpec {
+struct GifLayout {
     int ScreenWidth = 4, ScreenHeight = 4;
     int Left = 0, Top = 0, Width = 4, Height = 4;
     bool Interlace = false;
@@ -32,7 +32,7 @@ struct GifSpec {
     std::vector<std::uint32_t> Colors = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff}; // 0xRRGGBB
     std::vector<std::uint8_t> Indices;  // Width × Height; default: (x + y) % 4
 };
-Bytes MakeGif(const GifSpec& spec);
+Bytes MakeGif(const GifLayout& layout);
 
 // Four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
 Bitmap Quadrants(int width, int height);
