@@ -4,11 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <jpeglib.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "control/ExifOrientation.h"
 #include "control/PicturePreparation.h"
 #include "control/PictureScaler.h"
+#include "PictureTestFiles.h"
 
 using namespace imagesaver;
 
@@ -41,34 +39,8 @@ Bitmap PhotoLike(int w, int h) {
     return b;
 }
 
-std::vector<unsigned char> EncodeJpeg(const Bitmap& b) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(b.Width());
-    c.image_height = static_cast<JDIMENSION>(b.Height());
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<Pixel*>(b.Row(static_cast<int>(c.next_scanline))));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<unsigned char> bytes(out, out + size);
-    std::free(out);
-    return bytes;
-}
-
 void WritePhoto(const std::string& file) {
-    const auto bytes = EncodeJpeg(PhotoLike(6000, 4000));
+    const auto bytes = test::MakeJpeg(PhotoLike(6000, 4000), 90);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
 }
