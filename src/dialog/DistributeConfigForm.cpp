@@ -290,8 +290,10 @@ bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TDistributeConfigForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    // The controls learn of the new font one by one; fit once they all have.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        FitToContents();
+        QMetaObject::invokeMethod(
+            this, [this] { FitToContents(); }, Qt::QueuedConnection);
 }
 
 void TDistributeConfigForm::accept() {

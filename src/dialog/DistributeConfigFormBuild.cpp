@@ -43,6 +43,13 @@ int Depth(const QWidget* widget) {
     return depth;
 }
 
+// Layouts keep what they measured and learn of changes one event at a time; this makes every
+// layout and every control's place in one measure afresh.
+void ForgetMeasures(QWidget* dialog) {
+    for (QLayout* layout : dialog->findChildren<QLayout*>()) layout->invalidate();
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) widget->updateGeometry();
+}
+
 // What a layout may squeeze the widget to, ignoring its explicit minimum size.
 QSize NaturalMinimum(const QWidget* widget) {
     const QSize hint = widget->sizeHint();
@@ -256,6 +263,7 @@ QLayout* TDistributeConfigForm::BuildButtonRow() {
 }
 
 void TDistributeConfigForm::FitToContents() {
+    ForgetMeasures(this);
     // Inner controls first: a group's need is made of its controls' needs.
     QList<QWidget*> floored;
     for (QWidget* widget : findChildren<QWidget*>())
@@ -266,6 +274,7 @@ void TDistributeConfigForm::FitToContents() {
         widget->setMinimumSize(0, 0);
         widget->setMinimumSize(
             widget->property(kFloorProperty).toSize().expandedTo(NaturalMinimum(widget)));
+        ForgetMeasures(this);
     }
     // Never smaller than the dialog's own size, and as large as its texts need.
     setFixedSize(kDialogSize.expandedTo(minimumSizeHint()));
