@@ -35,6 +35,8 @@ const char* const kMakerWebsite = "";
 namespace {
 
 constexpr const char* kHintProperty = "hint";
+// The share of the banner's line the title keeps when the author's name is long too.
+constexpr int kTitleRoom = 280;
 // A readme is a page of text; anything far larger is not one, and is cut rather than read whole.
 constexpr std::streamsize kMaxReadmeBytes = 4 << 20;
 
@@ -239,6 +241,8 @@ void TDistributeConfigForm::ApplyLinkLabels() {
     WebsiteLabel->setText(Shown(labels.WebsiteText));
     SetHint(WebsiteLabel, Shown(labels.WebsiteHint));
     AuthorLabel->setText(Shown(labels.AuthorText));
+    // A long author name is cut before the title is.
+    title_label->setMinimumWidth(std::min(title_label->sizeHint().width(), kTitleRoom));
     if (labels.AuthorIsLink) {
         AuthorLabel->SetLink(true);
         SetHint(AuthorLabel, Shown(labels.AuthorHint));

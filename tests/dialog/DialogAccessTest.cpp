@@ -296,7 +296,11 @@ private slots:
         QCOMPARE(reached, links);
         for (int i = 0; i < links.size(); ++i) {
             auto* link = rig.Find<QWidget>(links[i].toLatin1().constData());
+            const QImage unfocused = link->grab().toImage();
             link->setFocus(Qt::TabFocusReason);
+            // The link shows that it has the focus.
+            QVERIFY(link->hasFocus());
+            QVERIFY2(link->grab().toImage() != unfocused, qPrintable(links[i]));
             QTest::keyClick(link, Qt::Key_Return);
             QTest::keyClick(link, Qt::Key_Space);
         }

@@ -200,6 +200,8 @@ private slots:
             }
         }
         QVERIFY(anyElided);
+        // A short title keeps its room however long the author's name is.
+        QVERIFY(!rig.Find<TLinkLabel>("title_label")->IsElided());
         // The whole texts are kept: the author's name as the label's text, the address to open.
         QCOMPARE(rig.Find<QLabel>("AuthorLabel")->text(), author);
         if (!website.isEmpty())
