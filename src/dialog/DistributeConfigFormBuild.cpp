@@ -1,6 +1,6 @@
 // The settings dialog's controls and layouts. The sizes and spacings reproduce the dialog's
-// look at the desktop's usual font (9 points): a 468 x 60 banner at 18,14, the tabs at 17,85,
-// the buttons on the bottom line. Every text sits in a layout, so a larger font grows the
+// look at the desktop's usual font (9 points): a 468 x 60 banner at 17,14, 468 x 220 tabs at
+// 17,85, the buttons on the bottom line. Every text sits in a layout, so a larger font grows the
 // dialog instead of cutting the text.
 
 #include "dialog/ColourBox.h"
