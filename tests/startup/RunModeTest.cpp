@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"/p:1234"}, {rmSettings, 0, 0}},
         CommandLineCase{{"/p", "1234"}, {rmPreview, 1234, 0}},
         CommandLineCase{{"-P", "$4d2"}, {rmPreview, 1234, 0}},
+        CommandLineCase{{"/p", "0x4d2"}, {rmPreview, 1234, 0}},
         CommandLineCase{{"/p", "abc"}, {rmPreview, 0, 0}},
         CommandLineCase{{"/p", "1234", "extra"}, {rmPreview, 1234, 0}},
         CommandLineCase{{"/a"}, {rmSettings, 0, 0}},
@@ -106,10 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"$1a2B", 0x1A2B}, WindowCase{"$FFFFFFFF", 0xFFFFFFFF},
                     WindowCase{"$00000000000000FF", 0xFF}, WindowCase{"$100000000", 0},
                     WindowCase{"-$10", 0xFFFFFFF0},
+                    // window ids as xwininfo and xdotool print them
+                    WindowCase{"0x200000", 0x200000}, WindowCase{"0X1a", 0x1A},
+                    WindowCase{"0xffffffff", 0xFFFFFFFF}, WindowCase{"0x100000000", 0},
+                    WindowCase{"0x", 0}, WindowCase{"0x$1", 0}, WindowCase{"$0x1", 0},
                     // not numbers
                     WindowCase{"", 0}, WindowCase{"$", 0}, WindowCase{"-", 0},
                     WindowCase{"abc", 0}, WindowCase{"12abc", 0}, WindowCase{"12 ", 0},
-                    WindowCase{"0x1A", 0}, WindowCase{"1.5", 0}, WindowCase{"$G1", 0},
+                    WindowCase{"0x1G", 0}, WindowCase{"1.5", 0}, WindowCase{"$G1", 0},
                     WindowCase{"\xef\xbc\x91", 0}));
 
 } // namespace

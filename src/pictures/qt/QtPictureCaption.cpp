@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/MulDiv.h"
 
@@ -34,11 +35,11 @@ QString CaptionString(const std::string& bytes) {
     return text;
 }
 
-QFont CaptionQFont(const TCaptionFont& font) {
+QFont CaptionQFont(const TCaptionFont& font, double scale) {
     QFont f(QString::fromLocal8Bit(font.Name.c_str()));
     // Points at 96 dots per inch; a negative size is a height in pixels.
     const int pixels = font.Size < 0 ? -font.Size : MulDiv(font.Size, 96, 72);
-    f.setPixelSize(std::max(1, pixels));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * scale))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
@@ -47,7 +48,7 @@ QFont CaptionQFont(const TCaptionFont& font) {
 }
 
 TextExtent QtCaptionRenderer::MeasureText(const std::string& text, const TCaptionFont& font) {
-    const QFontMetrics metrics(CaptionQFont(font));
+    const QFontMetrics metrics(CaptionQFont(font, Scale));
     return {metrics.horizontalAdvance(CaptionString(text)), metrics.height()};
 }
 
@@ -57,7 +58,7 @@ void QtCaptionRenderer::DrawText(Bitmap& canvas, int x, int y, const std::string
     QImage image(reinterpret_cast<uchar*>(canvas.Data()), canvas.Width(), canvas.Height(),
                  static_cast<qsizetype>(canvas.Stride()) * 4, QImage::Format_RGB32);
     QPainter painter(&image);
-    const QFont f = CaptionQFont(font);
+    const QFont f = CaptionQFont(font, Scale);
     painter.setFont(f);
     painter.setPen(QColor(static_cast<int>(font.Color & 0xff), static_cast<int>((font.Color >> 8) & 0xff),
                           static_cast<int>((font.Color >> 16) & 0xff)));

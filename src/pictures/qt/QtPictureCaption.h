@@ -13,11 +13,16 @@ namespace imagesaver {
 
 // The caption's bytes as text: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString CaptionString(const std::string& bytes);
-QFont CaptionQFont(const TCaptionFont& font);
+// scale: device pixels per logical pixel of the screen the caption is shown on.
+QFont CaptionQFont(const TCaptionFont& font, double scale = 1.0);
 
 // Needs a QGuiApplication.
 class QtCaptionRenderer : public CaptionRenderer {
 public:
+    // The pictures are drawn in device pixels; on a scaled desktop the caption grows with the
+    // scale, so that its points stay points to the eye.
+    double Scale = 1.0;
+
     TextExtent MeasureText(const std::string& text, const TCaptionFont& font) override;
     void DrawText(Bitmap& canvas, int x, int y, const std::string& text, const TCaptionFont& font) override;
 };
