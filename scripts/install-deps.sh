@@ -15,6 +15,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tool, tests and benchmarks
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3
+  # tests on a real X server: the server, RandR monitors and resources, input, screenshots
+  xvfb x11-xserver-utils xdotool x11-apps python3-xlib
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libjpeg-turbo-progs libvips-tools hyperfine)

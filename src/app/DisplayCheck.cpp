@@ -31,7 +31,8 @@ bool DisplayAvailable(std::string* why) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool reached = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
-    if (!reached && why) *why = "no display to show on: cannot open display " + std::string(display);
+    if (!reached && why)
+        *why = "no display to show on: cannot open display " + std::string(display);
     return reached;
 }
 

@@ -1,8 +1,8 @@
 #include "app/FrontEnd.h"
 
 #include "app/DisplayCheck.h"
-#include "pictures/qt/QtPictureDecoder.h"
 #include "dialog/SettingsDialog.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
 #include "startup/RunMode.h"

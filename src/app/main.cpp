@@ -1,12 +1,12 @@
 // The saver: guard, command line, settings, one main window (src/startup/EntrySequence.h).
 
-#include <string>
-#include <vector>
-
 #include "app/FrontEnd.h"
 #include "platform/FileSystem.h"
 #include "runtime/qt/ForeignWindow.h"
 #include "startup/EntrySequence.h"
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,12 +1,13 @@
 """Support for the end-to-end tests on a real X server: an Xvfb of our own, a staged saver, the
 windows and pixels on screen, and pictures made on the spot.
 
-Every test starts its own Xvfb on a free display (-displayfd) and stops it by its pid. The test
+Every test starts its own Xvfb on a free display and stops it by its pid. The test
 program runs in a network namespace of its own when unshare allows it, so the single-instance
 guard (an abstract unix socket) of its savers never meets the savers of another test program
 running in parallel, nor a saver running on the developer's desktop.
 """
 
+import fcntl
 import os
 import random
 import select
@@ -133,28 +134,13 @@ class XServer:
     """An Xvfb of our own. monitors: [(name, width, height, x, y)], the first one primary."""
 
     def __init__(self, width, height, monitors=(), resources=""):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-wr",
-             "-screen", "0", f"{width}x{height}x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        try:
-            end = time.monotonic() + 20
-            while not number.endswith(b"\n") and time.monotonic() < end:
-                ready, _, _ = select.select([read_end], [], [], 0.5)
-                if ready:
-                    chunk = os.read(read_end, 16)
-                    if not chunk:
-                        break
-                    number += chunk
-        finally:
-            os.close(read_end)
-        if not number.strip():
-            self.stop()
+        self.process = None
+        self.lock = None
+        for _ in range(50):
+            if self._start(width, height):
+                break
+        else:
             raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
         self.env = {"DISPLAY": self.name}
         for i, (name, w, h, x, y) in enumerate(monitors):
             # The primary monitor takes the screen's output, so no monitor of the whole screen
@@ -168,6 +154,48 @@ class XServer:
         self.root = self.display.screen().root
         self.display.xfixes_query_version()  # XFixes answers only once the version is agreed
         self.width, self.height = width, height
+
+    def _start(self, width, height):
+        """Starts Xvfb on a display number nobody uses. Xvfb's own choice (-displayfd) cannot be
+        trusted here: in another network namespace it sees none of the sockets of the servers
+        outside. A lock file of our own keeps two tests off one number; the X server's lock file
+        and socket tell of any other server."""
+        number = random.randrange(200, 2000)
+        lock = open(f"/tmp/.imagesaver-x11-{number}.lock", "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            lock.close()
+            return False
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            lock.close()
+            return False
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-wr", "-screen", "0", f"{width}x{height}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        ready = b""
+        try:
+            end = time.monotonic() + 20
+            while not ready.endswith(b"\n") and time.monotonic() < end:
+                readable, _, _ = select.select([read_end], [], [], 0.5)
+                if readable:
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break  # the server ended
+                    ready += chunk
+        finally:
+            os.close(read_end)
+        if not ready.strip():
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            lock.close()
+            return False
+        self.process, self.lock, self.name = process, lock, f":{number}"
+        return True
 
     def child_env(self, extra=None):
         env = {k: v for k, v in os.environ.items()
@@ -192,13 +220,16 @@ class XServer:
             except Exception:  # the server may be gone already
                 pass
             self.display = None
-        if self.process.poll() is None:
+        if self.process and self.process.poll() is None:
             self.process.terminate()
             try:
                 self.process.wait(10)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        if self.lock:
+            self.lock.close()
+            self.lock = None
 
     def shot(self, x=0, y=0, width=None, height=None):
         width = self.width - x if width is None else width

@@ -106,7 +106,8 @@ void TTavelscreenWidget::UpdateNow() {
 
 void TTavelscreenWidget::BoundsChanged(const TRect& boundsInParent) {
     const qreal ratio = Ratio();
-    if (parentWidget()) move(qRound(boundsInParent.Left / ratio), qRound(boundsInParent.Top / ratio));
+    if (parentWidget())
+        move(qRound(boundsInParent.Left / ratio), qRound(boundsInParent.Top / ratio));
     resize(qRound(RectWidth(boundsInParent) / ratio), qRound(RectHeight(boundsInParent) / ratio));
 }
 

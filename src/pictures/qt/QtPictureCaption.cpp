@@ -1,15 +1,14 @@
 #include "pictures/qt/QtPictureCaption.h"
 
+#include "platform/MulDiv.h"
+
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
-
 #include <algorithm>
 #include <cmath>
-
-#include "platform/MulDiv.h"
 
 namespace imagesaver {
 
@@ -31,7 +30,8 @@ QString CaptionString(const std::string& bytes) {
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char c : bytes)
-        text.append(QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
+        text.append(
+            QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
     return text;
 }
 
@@ -60,7 +60,8 @@ void QtCaptionRenderer::DrawText(Bitmap& canvas, int x, int y, const std::string
     QPainter painter(&image);
     const QFont f = CaptionQFont(font, Scale);
     painter.setFont(f);
-    painter.setPen(QColor(static_cast<int>(font.Color & 0xff), static_cast<int>((font.Color >> 8) & 0xff),
+    painter.setPen(QColor(static_cast<int>(font.Color & 0xff),
+                          static_cast<int>((font.Color >> 8) & 0xff),
                           static_cast<int>((font.Color >> 16) & 0xff)));
     painter.setBackgroundMode(Qt::TransparentMode);
     // (x, y) is the top-left corner of the text cell; Qt draws from the baseline.

@@ -4,10 +4,10 @@
 // ("MS Sans Serif") falls back to its nearest font. Sizes are points at 96 dots per inch, as on
 // the system the settings come from, whatever the screen's own resolution.
 
+#include "pictures/Caption.h"
+
 #include <QFont>
 #include <QString>
-
-#include "pictures/Caption.h"
 
 namespace imagesaver {
 
@@ -24,7 +24,8 @@ public:
     double Scale = 1.0;
 
     TextExtent MeasureText(const std::string& text, const TCaptionFont& font) override;
-    void DrawText(Bitmap& canvas, int x, int y, const std::string& text, const TCaptionFont& font) override;
+    void DrawText(Bitmap& canvas, int x, int y, const std::string& text,
+                  const TCaptionFont& font) override;
 };
 
 } // namespace imagesaver

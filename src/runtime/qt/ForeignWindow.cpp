@@ -1,8 +1,8 @@
 #include "runtime/qt/ForeignWindow.h"
 
 #include <QWidget>
-#include <QtMath>
 #include <QWindow>
+#include <QtMath>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
