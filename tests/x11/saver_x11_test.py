@@ -231,20 +231,33 @@ OFF_ORIGIN = [("P", 800, 600, 640, 0), ("L", 640, 480, 0, 0)]
 
 
 class Monitors(SaverTestCase):
-    def test_span_covers_all_monitors_with_the_primary_off_the_origin(self):
-        server = self.server(1440, 600, OFF_ORIGIN)
-        saver = self.saver({"ImageSameMonitor": 0}, {"halves.bmp": halves_bmp(1440, 600, RED, BLUE)})
-        process = saver.start(server)
-        windows = self.window_of(server, process)
-        self.assertEqual([w[1:] for w in windows], [(0, 0, 1440, 600)])
-        self.wait_for_colour(server, 1300, 300, BLUE)
-        shot = server.shot()
-        shot.save("span-off-origin")
-        for x, y, colour in ((0, 0, RED), (100, 300, RED), (639, 479, RED), (700, 10, RED),
-                             (800, 599, BLUE), (1439, 599, BLUE), (100, 590, RED)):
-            self.assertTrue(close_to(shot.pixel(x, y), colour), (x, y, shot.pixel(x, y)))
-        server.xdotool("mousemove", "100", "100", "key", "a")
-        self.assert_ends(process)
+    def test_span_covers_the_bounding_box_of_all_monitors(self):
+        layouts = [
+            ("primary off the origin", 1440, 600, OFF_ORIGIN),
+            ("primary at the origin, a taller one right", 1440, 700,
+             [("P", 800, 600, 0, 0), ("R", 640, 700, 800, 0)]),
+        ]
+        for name, width, height, monitors in layouts:
+            with self.subTest(name):
+                server = XServer(width, height, monitors)
+                saver = Saver({"ImageSameMonitor": 0},
+                              {"halves.bmp": halves_bmp(width, height, RED, BLUE)})
+                try:
+                    process = saver.start(server)
+                    windows = self.window_of(server, process)
+                    self.assertEqual([w[1:] for w in windows], [(0, 0, width, height)])
+                    self.wait_for_colour(server, width - 100, height // 2, BLUE)
+                    shot = server.shot()
+                    shot.save("span-" + name.split(",")[0].replace(" ", "-"))
+                    for x, y in ((0, 0), (100, height // 2), (639, 479), (100, height - 1)):
+                        self.assertTrue(close_to(shot.pixel(x, y), RED), (x, y, shot.pixel(x, y)))
+                    for x, y in ((width - 1, height - 1), (width - 1, 0), (800, height - 1)):
+                        self.assertTrue(close_to(shot.pixel(x, y), BLUE), (x, y, shot.pixel(x, y)))
+                    server.xdotool("mousemove", "100", "100", "key", "a")
+                    self.assert_ends(process)
+                finally:
+                    saver.close()
+                    server.stop()
 
     def test_mirror_on_the_other_monitor(self):
         server = self.server(1440, 600, OFF_ORIGIN)
