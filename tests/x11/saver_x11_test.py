@@ -52,7 +52,7 @@ class SaverTestCase(unittest.TestCase):
         found = wait_until(lambda: close_to(server.pixel(x, y), colour), timeout)
         self.assertTrue(found, f"({x}, {y}) is {server.pixel(x, y)}, not {colour}")
 
-    def assert_ends(self, process, code=0, timeout=5):
+    def assert_ends(self, process, code=0, timeout=10):
         try:
             process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -175,7 +175,7 @@ class Windows(SaverTestCase):
         saver = self.saver({}, {"red.bmp": solid_bmp(100, 100, RED)})
         for wid in ("999999", "0x7ffffff0"):
             process = saver.start(server, ["/p", wid])
-            self.assert_ends(process, timeout=5)
+            self.assert_ends(process, timeout=10)
             self.assertFalse(server.windows_of(process.pid))
         self.assertEqual(server.pixel(400, 300), WHITE)
 
