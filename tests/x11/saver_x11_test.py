@@ -353,6 +353,36 @@ class HiDpi(SaverTestCase):
                     saver.close()
                     server.stop()
 
+    def test_foreign_windows_filled_at_scale_2(self):
+        # The host's size is in device pixels: the preview and the daemon's show fill it all.
+        for name, args, env in (("preview", ["/p"], {}), ("daemon", ["/s"], {"XSCREENSAVER_WINDOW": ""})):
+            with self.subTest(name):
+                server = XServer(400, 300)
+                saver = Saver({}, {"noise.bmp": noise_bmp(320, 240)})
+                try:
+                    host = server.host_window(40, 30, 320, 240)
+                    extra = {"QT_SCALE_FACTOR": "2"}
+                    if "XSCREENSAVER_WINDOW" in env:
+                        extra["XSCREENSAVER_WINDOW"] = hex(host.id)
+                    else:
+                        args = args + [hex(host.id)]
+                    process = saver.start(server, args, extra)
+                    wait_until(lambda: server.pixel(340, 250) != GREEN)
+                    time.sleep(0.5)
+                    shot = server.shot(40, 30, 320, 240)
+                    shot.save("hidpi-" + name)
+                    green = sum(shot.pixel(x, y) == GREEN for y in range(30, 270, 4)
+                                for x in range(40, 360, 4))
+                    self.assertEqual(green, 0, "the host shows through")
+                    self.assertLess(self.doubled_share(shot), 0.05, "the picture is pixel-doubled")
+                    self.assertFalse(server.windows_of(process.pid))
+                    host.destroy()
+                    server.display.sync()
+                    self.assert_ends(process)
+                finally:
+                    saver.close()
+                    server.stop()
+
     def test_caption_keeps_its_physical_size(self):
         server = self.server()
         plain, shot = self.caption_height(server, {})
