@@ -413,6 +413,16 @@ class NoDisplay(SaverTestCase):
                     self.assertIn("no display to show on", message)
 
 
+    def test_a_platform_that_needs_no_display_still_runs(self):
+        saver = self.saver({}, {"red.bmp": solid_bmp(10, 10, RED)})
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW")}
+        process = saver.start(None, ["/s"], dict(env, QT_QPA_PLATFORM="offscreen"))
+        self.assert_runs(process, 1.5)
+        process.terminate()
+        self.assert_ends(process)
+
+
 if __name__ == "__main__":
     if not os.path.isfile(os.environ.get("IMAGESAVER_EXE", "")):
         sys.exit("IMAGESAVER_EXE must name the built saver")
