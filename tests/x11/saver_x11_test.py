@@ -64,32 +64,31 @@ class SaverTestCase(unittest.TestCase):
         self.assertIsNone(process.poll(), "the saver ended")
 
 
+def moves(n):
+    """n pointer moves, each its own motion event (X servers and Qt merge quick ones)."""
+    args = []
+    for _ in range(n):
+        args += ["mousemove_relative", "--", "3", "2", "sleep", "0.03"]
+    return args
+
+
 class ExitRules(SaverTestCase):
     """The exit settings with real input: each row is a sequence of inputs, every one but the
     last must leave the saver running, the last must end it."""
 
-    MOVES = ["mousemove_relative", "--", "3", "2"]
-
-    @staticmethod
-    def moves(n):
-        args = []
-        for _ in range(n):
-            args += ["mousemove_relative", "--", "3", "2", "sleep", "0.03"]
-        return args
-
     ROWS = [
         # name, settings, [(inputs, ends)]
-        ("defaults: key", {}, [(moves.__func__(20), False), (["click", "2"], False),
+        ("defaults: key", {}, [(moves(20), False), (["click", "2"], False),
                                (["key", "a"], True)]),
         ("defaults: left button", {}, [(["click", "1"], True)]),
         ("defaults: right button", {}, [(["click", "3"], True)]),
         ("mouse move: credit of six", {"MouseMove": 1},
-         [(moves.__func__(4), False), (moves.__func__(25), True)]),
+         [(moves(4), False), (moves(25), True)]),
         ("only Esc", {"MouseMove": 1, "OnlyEscKeyExit": 1},
-         [(["key", "a"], False), (["click", "1"], False), (moves.__func__(25), False),
+         [(["key", "a"], False), (["click", "1"], False), (moves(25), False),
           (["key", "Escape"], True)]),
         ("show cursor: mouse ignored, any key", {"MouseMove": 1, "ShowCursor": 1, "KeyboardPress": 0},
-         [(moves.__func__(25), False), (["click", "1"], False), (["key", "b"], True)]),
+         [(moves(25), False), (["click", "1"], False), (["key", "b"], True)]),
         ("keyboard off", {"KeyboardPress": 0}, [(["key", "a"], False), (["click", "1"], True)]),
         ("nothing configured: any key", {"MousePress": 0, "KeyboardPress": 0},
          [(["click", "1"], False), (["key", "space"], True)]),
