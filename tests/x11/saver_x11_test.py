@@ -321,12 +321,13 @@ class HiDpi(SaverTestCase):
                 shot = server.shot(0, 0, 800, 200)
                 lit = [y for y in range(200)
                        if any(shot.rgb[(y * 800 + x) * 3] > 128 for x in range(0, 800))]
-                return lit and (shot, lit)
+                # A window mapped but not yet painted shows the white desktop: the caption is
+                # there once the picture's black is below it.
+                return lit and lit[-1] < 150 and (shot, lit)
 
             found = wait_until(rows, 10)
             self.assertTrue(found, "no caption")
-            time.sleep(0.3)
-            shot, lit = rows()
+            shot, lit = found
             return lit[-1] - lit[0] + 1, shot
         finally:
             saver.close()
@@ -340,9 +341,9 @@ class HiDpi(SaverTestCase):
                     process = saver.start(server, env=env)
                     windows = self.window_of(server, process)
                     self.assertEqual(windows[0][1:], (0, 0, 800, 600))
-                    time.sleep(0.5)
-                    wait_until(lambda: server.pixel(400, 300) != (0, 0, 0))
-                    time.sleep(0.3)
+                    # Until the first paint the window shows the white desktop (a uniform area);
+                    # a pixel-doubled picture never gets there.
+                    wait_until(lambda: self.doubled_share(server.shot(300, 200, 100, 80)) < 0.05)
                     shot = server.shot(200, 150, 400, 300)
                     shot.save("hidpi-" + name.split("=")[0].split(":")[0].replace(".", "-"))
                     self.assertLess(self.doubled_share(shot), 0.05, "the picture is pixel-doubled")
@@ -366,8 +367,7 @@ class HiDpi(SaverTestCase):
                     else:
                         args = args + [hex(host.id)]
                     process = saver.start(server, args, extra)
-                    wait_until(lambda: server.pixel(340, 250) != GREEN)
-                    time.sleep(0.5)
+                    wait_until(lambda: self.doubled_share(server.shot(150, 100, 100, 80)) < 0.05)
                     shot = server.shot(40, 30, 320, 240)
                     shot.save("hidpi-" + name)
                     green = sum(shot.pixel(x, y) == GREEN for y in range(30, 270, 4)
