@@ -10,7 +10,9 @@ WindowId ForegroundWindowAtStart = 0;
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -26,19 +28,29 @@ WindowId ParseWindowArgument(std::string_view text) {
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const bool hex = i < text.size() && text[i] == '$';
-    if (hex) ++i;
+    // "$" as the settings files' platform writes hexadecimal; "0x" as xwininfo and xdotool
+    // print window ids.
+    bool hex = false;
+    if (i < text.size() && text[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
     if (i == text.size()) return 0;
 
     // Accumulate in 64 bits and stop as soon as the value leaves the 32-bit range, so arbitrarily
     // long digit strings cannot overflow.
-    const std::int64_t limit = hex ? 0xFFFF'FFFFLL
-                                   : (negative ? -static_cast<std::int64_t>(
-                                                     std::numeric_limits<std::int32_t>::min())
-                                               : std::numeric_limits<std::int32_t>::max());
+    const std::int64_t limit =
+        hex ? 0xFFFF'FFFFLL
+            : (negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                        : std::numeric_limits<std::int32_t>::max());
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        const int digit =
+            hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0) return 0;
         value = value * (hex ? 16 : 10) + digit;
         if (value > limit) return 0;
@@ -89,10 +101,14 @@ void ParseCommandLine(std::span<const std::string> args,
 
 std::string_view RunModeName(TRunMode mode) {
     switch (mode) {
-    case rmSettings: return "rmSettings";
-    case rmFullScreen: return "rmFullScreen";
-    case rmPreview: return "rmPreview";
-    case rmChangePassword: return "rmChangePassword";
+    case rmSettings:
+        return "rmSettings";
+    case rmFullScreen:
+        return "rmFullScreen";
+    case rmPreview:
+        return "rmPreview";
+    case rmChangePassword:
+        return "rmChangePassword";
     }
     return "?";
 }
