@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The threaded tests under ThreadSanitizer: the animation's worker loop, the hand-over channel,
 # and stopping, destroying and switching Manual while the worker runs; the decoder library's
-# playing thread. Only the targets those
-# tests need are built, so this stays a few minutes on two cores.
+# playing thread. Only the targets those tests need are built, so this stays a few minutes on
+# two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TSAN_BUILD_DIR:-build-tsan}
