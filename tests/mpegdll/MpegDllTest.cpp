@@ -298,7 +298,8 @@ TEST_F(MpegDllStreamTest, NonSeekableStreamRestartsThroughTheRewindCallback) {
     EXPECT_EQ(lib.lastError(), 4);
     lib.seek(100);
     EXPECT_EQ(lib.lastError(), 4);
-    PlayToEnd(0, 0);
+    ASSERT_EQ(lib.play(0, 0, &ended), 0);
+    EXPECT_TRUE(WaitFor(std::atomic_ref<unsigned char>(ended)));
     std::atomic_ref<unsigned char>(ended).store(0);
     lib.restart();
     EXPECT_EQ(lib.lastError(), 0);
