@@ -61,7 +61,8 @@ struct TMPEGPlayer::EntryPoints {
     std::int32_t (*LastError)();
 };
 
-TMPEGPlayer::TMPEGPlayer(QObject* owner) : QObject(owner), entries_(new EntryPoints{}) {}
+TMPEGPlayer::TMPEGPlayer(QObject* owner) : QObject(owner), entries_(new EntryPoints{}) {
+}
 
 TMPEGPlayer::~TMPEGPlayer() {
     if (libHandle_ && opened_) entries_->Close();
@@ -84,11 +85,13 @@ void TMPEGPlayer::LoadDecoder() {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw TMPEGError("Can't load MPEG library", 0);
 
-    static const char* const names[] = {
-        "init",          "deinit",        "Open",          "Pause",           "Restart",
-        "Stop",          "SetPriority",   "SetOutputDevice", "Play",          "Close",
-        "GetFrequency",  "GetBitrate",    "GetLayer",      "GetPlayerMode",   "GetCurrentPos",
-        "GetLength",     "ResetPlayerMode", "Seek",        "LastError"};
+    static const char* const names[] = {"init",        "deinit",          "Open",
+                                        "Pause",       "Restart",         "Stop",
+                                        "SetPriority", "SetOutputDevice", "Play",
+                                        "Close",       "GetFrequency",    "GetBitrate",
+                                        "GetLayer",    "GetPlayerMode",   "GetCurrentPos",
+                                        "GetLength",   "ResetPlayerMode", "Seek",
+                                        "LastError"};
     void* found[19];
     for (int i = 0; i < 19; ++i) {
         found[i] = dlsym(handle, names[i]);
@@ -154,8 +157,8 @@ void TMPEGPlayer::CheckError() {
 }
 
 bool TMPEGPlayer::EndReached() const {
-    return std::atomic_ref<unsigned char>(const_cast<unsigned char&>(endReached_)).load(
-               std::memory_order_acquire) != 0;
+    return std::atomic_ref<unsigned char>(const_cast<unsigned char&>(endReached_))
+               .load(std::memory_order_acquire) != 0;
 }
 
 void TMPEGPlayer::SetEndReached(bool value) {

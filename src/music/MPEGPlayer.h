@@ -27,9 +27,9 @@ public:
     using TGetStreamSizeEvent = std::function<void(void* context, int& res)>;
     using TSeekStreamEvent =
         std::function<void(void* context, int numbytes, int moveMethod, int& res)>;
-    using TReadStreamEvent = std::function<void(void* context, void* readBuffer,
-                                                int numberOfBytesToRead,
-                                                int& numberOfBytesRead, bool& res)>;
+    using TReadStreamEvent =
+        std::function<void(void* context, void* readBuffer, int numberOfBytesToRead,
+                           int& numberOfBytesRead, bool& res)>;
     using TPosUpdateEvent = std::function<void(int pos, int len)>;
     using TNotifyEvent = std::function<void(TMPEGPlayer* sender)>;
 

@@ -82,7 +82,9 @@ void TMediaPlayer::Open() {
 void TMediaPlayer::Play() {
     if (activePlay_ != 0) {
         const std::uint64_t superseded = activePlay_;
-        poster_([this, superseded] { Deliver(superseded, static_cast<int>(TMPNotifyValue::nvAborted)); });
+        poster_([this, superseded] {
+            Deliver(superseded, static_cast<int>(TMPNotifyValue::nvAborted));
+        });
     }
     activePlay_ = ++lastPlay_;
     {
@@ -157,9 +159,8 @@ void TMediaPlayer::Run() {
                 break;
             case Command::Play:
                 current = command.play;
-                if (pipeline.ready &&
-                    gst_element_set_state(pipeline.playbin, GST_STATE_PLAYING) !=
-                        GST_STATE_CHANGE_FAILURE) {
+                if (pipeline.ready && gst_element_set_state(pipeline.playbin, GST_STATE_PLAYING) !=
+                                          GST_STATE_CHANGE_FAILURE) {
                     // A stopped play resumes from its position, as on the original device.
                 } else {
                     const std::uint64_t failed = current;
@@ -192,8 +193,7 @@ void TMediaPlayer::Run() {
                 current = 0;
                 // The track stays open, as on the original device; a new Play starts it anew.
                 gst_element_set_state(pipeline.playbin, GST_STATE_PAUSED);
-                gst_element_seek_simple(pipeline.playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
-                                        0);
+                gst_element_seek_simple(pipeline.playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
                 poster_([this, finished, outcome] { Deliver(finished, outcome); });
                 break;
             }

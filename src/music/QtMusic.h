@@ -5,8 +5,8 @@
 // their end events driving the play list on the GUI thread.
 
 #include "music/KorMp3Class.h"
-#include "music/MediaPlayer.h"
 #include "music/MPEGPlayer.h"
+#include "music/MediaPlayer.h"
 
 #include <QObject>
 #include <memory>
