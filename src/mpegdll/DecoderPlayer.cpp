@@ -19,7 +19,7 @@ constexpr int kOutputError = 5;
 
 // How long "Play" waits for the output to open before it reports the play as started: a
 // sound server that does not answer must not hold up the caller's user interface.
-constexpr auto kStartWait = std::chrono::milliseconds(2000);
+constexpr auto kStartWait = std::chrono::milliseconds(1000);
 // How long "Stop" waits for the playing thread to let go of the output.
 constexpr auto kStopWait = std::chrono::milliseconds(3000);
 // About 46 ms of 44.1 kHz stereo: the playing thread looks at requests between two of these.

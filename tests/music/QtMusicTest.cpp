@@ -52,7 +52,7 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             music.Playback().StartBackgroundMusic();
-            // The decoder library gives its output two seconds at most; the media player opens
+            // The decoder library gives its output one second at most; the media player opens
             // on its own thread. Generous: a failing server answers in milliseconds.
             QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
             if (first.endsWith(".mp3")) {
