@@ -5,8 +5,10 @@
 #include "MpegLibrary.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -47,6 +49,10 @@ const Fixture& Files() {
 }
 
 mpegtest::MpegLibrary& Library() {
+    // ALSA, tried when no sound server answers, keeps its configuration for the life of the
+    // process; kept loaded, the leak checker can name it and let it be.
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NODELETE);
+    (void)alsa;
     static mpegtest::MpegLibrary library(MPEGDLL_PATH);
     return library;
 }
@@ -126,7 +132,11 @@ TEST_P(MpegDllSpanTest, PlaysFromStartToEndPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, MpegDllSpanTest,
                          ::testing::Values(Span{500, 1500, 1.0}, Span{0, 700, 0.7},
-                                           Span{1200, 0, 0.8}, Span{0, 5000, 2.0}));
+                                           Span{1200, 0, 0.8}, Span{0, 5000, 2.0}),
+                         [](const auto& param) {
+                             return "From" + std::to_string(param.param.start) + "To" +
+                                    std::to_string(param.param.end);
+                         });
 
 struct ErrorCase {
     const char* name;
@@ -180,7 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"pause with nothing playing", 2},
                       ErrorCase{"stop with nothing open", 2},
                       ErrorCase{"restart before any play", 2}, ErrorCase{"end before start", 2},
-                      ErrorCase{"WAV file in a missing folder", 5}));
+                      ErrorCase{"WAV file in a missing folder", 5}),
+    [](const auto& param) {
+        std::string name = param.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 // A machine without any sound: the play fails with code 5 at once instead of hanging.
 TEST_F(MpegDllTest, NoSoundServerIsOutputFailureAtOnce) {

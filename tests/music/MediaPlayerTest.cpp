@@ -144,7 +144,11 @@ TEST_P(MediaPlayerUnplayableTest, APlayThatCannotStartNotifiesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MediaPlayerUnplayableTest,
-                         ::testing::Values("missing.ogg", "notes.txt"));
+                         ::testing::Values("missing.ogg", "notes.txt"), [](const auto& param) {
+                             return std::string(param.param).substr(0, 5) == "notes"
+                                        ? std::string("NotSound")
+                                        : std::string("Missing");
+                         });
 
 TEST_F(MediaPlayerTest, ASupersededPlayIsNotifiedAsAborted) {
     Start("short.wav");

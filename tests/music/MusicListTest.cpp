@@ -5,6 +5,7 @@
 #include "music/KorMp3Class.h"
 #include "platform/Random.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -97,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Choice{"/m/a.mp2", false, false}, Choice{"/m/a.mpeg", false, false},
                       Choice{"/m/a.ogg", false, false}, Choice{"/m/a.wav", false, false},
                       Choice{"/m/a.mid", false, false}, Choice{"/m/mp3", false, false},
-                      Choice{"/m/a.mp3.wav", false, false}, Choice{"/m.mp3/a", false, false}));
+                      Choice{"/m/a.mp3.wav", false, false}, Choice{"/m.mp3/a", false, false}),
+    [](const auto& param) {
+        std::string name = param.param.file;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name + (param.param.mediaPlayerMp3 ? "_MediaPlayerMp3" : "");
+    });
 
 // Records what the play list asks of the players; can be told to fail.
 class RecordingPlayers : public TMusicPlayers {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
+#include <dlfcn.h>
 
 using namespace imagesaver;
 
@@ -30,6 +31,9 @@ private slots:
         // No sound server and no sound card.
         qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
         qputenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
+        // ALSA keeps its configuration for the life of the process; kept loaded, the leak
+        // checker can name it.
+        dlopen("libasound.so.2", RTLD_NOW | RTLD_NODELETE);
         QVERIFY(dir.isValid());
     }
 
