@@ -188,8 +188,19 @@ def main():
             time.sleep(0.05)
         # The list plays once; the MP3 player notices an end at its next one-second poll.
         total = sum(t[1] for t in tracks) + 1.2 * len(tracks) + 2.5
-        started = time.monotonic()
-        saver_run = subprocess.Popen([os.path.join(work, "Check"), "/s"], env=env, cwd=work)
+        for attempt in range(6):
+            started = time.monotonic()
+            saver_run = subprocess.Popen([os.path.join(work, "Check"), "/s"], env=env, cwd=work)
+            # A saver that ends at once, cleanly, met the instance guard of another saver of
+            # this user (a test outside this one's lock); it is tried again after a while.
+            try:
+                if saver_run.wait(1.0) == 0:
+                    print("another saver runs; trying again", file=sys.stderr)
+                    time.sleep(2)
+                    continue
+            except subprocess.TimeoutExpired:
+                pass
+            break
         while time.monotonic() - started < total and saver_run.poll() is None:
             time.sleep(0.1)
         ended_early = saver_run.poll()
