@@ -1,5 +1,7 @@
 #include "music/MPEGPlayer.h"
 
+#include "platform/TextUtilities.h"
+
 #include <QTimer>
 #include <atomic>
 #include <cstring>
@@ -76,7 +78,7 @@ void TMPEGPlayer::LoadDecoder() {
         path = PathToDLL;
         const char last = path.back();
         if (last != '\\' && last != '/' && last != ':') path += '/';
-        path += kLibraryName;
+        path = NativePath(path + kLibraryName);
     } else {
         path = ProgramFolder() + kLibraryName;
         if (!IsFile(path)) path = kLibraryName;

@@ -95,6 +95,8 @@ private slots:
         QTest::newRow("loads") << fakeDir << true << 0 << QString() << -1;
         QTest::newRow("folder ending in a separator")
             << fakeDir + "/" << true << 0 << QString() << -1;
+        QTest::newRow("folder ending in a backslash")
+            << fakeDir + "\\" << true << 0 << QString() << -1;
         QTest::newRow("no library there")
             << QString(EMPTY_DIR) << true << 0 << "Can't load MPEG library" << 0;
         QTest::newRow("an entry point missing")
