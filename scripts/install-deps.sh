@@ -12,7 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libxcb1-dev fonts-dejavu-core
   # music
   libmpg123-dev mpg123 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+  # music tests: a private sound server, its recorder, and the tools that make test tracks
+  pulseaudio pulseaudio-utils sox libsox-fmt-all lame
   # tool, tests and benchmarks
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3 desktop-file-utils man-db groff-base
   # tests on a real X server: the server, RandR monitors and resources, input, screenshots

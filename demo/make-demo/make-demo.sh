@@ -7,3 +7,4 @@ build=${MAKE_DEMO_BUILD:-$here/../../build-make-demo}
 cmake -G Ninja -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen "$build/make-demo" "$here/.."
+bash "$here/make-music.sh"

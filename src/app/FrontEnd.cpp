@@ -2,6 +2,7 @@
 
 #include "app/DisplayCheck.h"
 #include "dialog/SettingsDialog.h"
+#include "music/QtMusic.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
@@ -33,7 +34,9 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
     RegisterQtPictureDecoder();
     switch (window) {
     case TMainWindow::TFullscreenForm: {
-        TFullscreenForm form(nullptr, ScreenSaverDaemonWindow());
+        // The music players live until the process ends, after the window.
+        TQtMusic music;
+        TFullscreenForm form(&music.Playback(), ScreenSaverDaemonWindow());
         form.ShowSaver();
         QApplication::exec();
         break;

@@ -19,7 +19,7 @@ for f in bin/imagesaver bin/imagesaver-tool share/man/man1/imagesaver.1 \
   [[ -e $root/$f ]] || fail "missing $f"
 done
 [[ -x $root/bin/imagesaver ]] || fail "bin/imagesaver is not executable"
-if [[ -e $build_dir/src/mpegdll/libmpegdll.so ]]; then
+if [[ -e $build_dir/src/app/libmpegdll.so ]]; then
   ls "$root"/lib*/libmpegdll.so >/dev/null 2>&1 || fail "libmpegdll.so is not installed"
 fi
 
