@@ -1,5 +1,6 @@
 #include "app/FrontEnd.h"
 
+#include "control/qt/PictureLoadThreads.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "dialog/SettingsDialog.h"
 #include "runtime/qt/FullscreenForm.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace imagesaver {
 
@@ -44,6 +46,12 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
         break;
     case TMainWindow::None:
         break;
+    }
+    // A picture still decoding on a load thread was abandoned with its window: the process ends
+    // now instead of tearing down, under that thread, what its decoder may still be using.
+    if (PictureLoadThreads::Running() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
 }
 
