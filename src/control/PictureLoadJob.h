@@ -23,7 +23,7 @@ struct PictureLoadRequest {
     bool Scrambled = false; // every byte of the file stored complemented ("ImageEncrypt")
     bool PrepareImage = true;
     std::uint8_t FitMode = 0;
-    int Width = 0;  // the control's size,
+    int Width = 0; // the control's size,
     int Height = 0;
     std::uint32_t Color = 0; // Color (0x00BBGGRR)
     bool AutoRotate = true;  // and "AutoRotate"
@@ -45,7 +45,6 @@ struct LoadedPicture {
 
 // Loads and fits request's file. cancel is looked at between the stages; once it is set the
 // result is Abandoned. Never throws.
-LoadedPicture LoadAndFitPicture(const PictureLoadRequest& request,
-                                const std::atomic<bool>& cancel);
+LoadedPicture LoadAndFitPicture(const PictureLoadRequest& request, const std::atomic<bool>& cancel);
 
 } // namespace imagesaver
