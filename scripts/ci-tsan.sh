@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The threaded tests under ThreadSanitizer: the animation worker loop, the hand-over channel,
 # stopping, destroying and switching Manual while the worker runs; and pictures loaded on their
-# own threads (the prefetch's hand-over, abandoning and destroying it during a load). Only the targets those
-# tests need are built, so this stays a few minutes on two cores.
+# own threads (the prefetch's hand-over, abandoning and destroying it during a load). Only the
+# targets those tests need are built, so this stays a few minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TSAN_BUILD_DIR:-build-tsan}

@@ -17,7 +17,7 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libjpeg-turbo-progs libvips-tools hyperfine)
+  packages+=(libjpeg-turbo-progs libvips-tools hyperfine xvfb)
 fi
 
 sudo_cmd=()

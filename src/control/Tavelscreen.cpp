@@ -89,8 +89,8 @@ void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
 
 PictureLoadRequest TCustomTavelscreen::LoadRequest(const std::string& fileName,
                                                    bool scrambled) const {
-    return {fileName, scrambled,         Preparation.PrepareImage, Preparation.FitMode, FWidth,
-            FHeight,  FColor,            AutoRotate};
+    return {fileName, scrambled, Preparation.PrepareImage, Preparation.FitMode, FWidth, FHeight,
+            FColor,   AutoRotate};
 }
 
 void TCustomTavelscreen::AcceptLoadedPicture(LoadedPicture&& loaded) {
