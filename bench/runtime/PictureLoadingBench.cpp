@@ -81,6 +81,7 @@ Figures Measure(const std::string& file, const std::string& first, TPictureLoadi
     Settings = TSettings{};
     Settings.EffectSpeed2 = 1;
     Settings.ImageInterval = 10000; // the bench ticks the timer itself
+    Settings.ImageSequence = 0;     // first, then the picture measured
     Settings.PictureList = {first, file};
     QWidget window;
     window.setGeometry(0, 0, 1920, 1080);
@@ -135,6 +136,31 @@ int main(int argc, char** argv) {
     if (!QFile::exists(png)) Photo(10000, 10000).save(png, "PNG", 1);
     Photo(640, 480).save(first, "PNG");
 
+    for (const QString& file : {jpeg, png}) {
+        // The worker's half alone, as the show would ask for it.
+        PictureLoadRequest request;
+        request.FileName = file.toStdString();
+        request.Width = 1920;
+        request.Height = 1080;
+        const std::atomic<bool> running{false};
+        QElapsedTimer clock;
+        clock.start();
+        const LoadedPicture loaded = LoadAndFitPicture(request, running);
+        std::printf("%s: decoded and fitted to %dx%d in %.1f ms on the calling thread %s\n",
+                    QFileInfo(file).fileName().toUtf8().constData(), loaded.Picture.Width(),
+                    loaded.Picture.Height(), clock.nsecsElapsed() / 1e6, loaded.Error.c_str());
+    }
+
+    {
+        // What the heartbeat sees with nothing to do: the machine's own noise.
+        Heartbeat beat;
+        beat.Start();
+        QElapsedTimer clock;
+        clock.start();
+        RunUntil([&] { return clock.elapsed() >= 1000; });
+        std::printf("idle UI thread for 1 s: longest gap between 1 ms heartbeats %.1f ms\n",
+                    beat.Stop());
+    }
     std::printf("\nthe next picture on a 1920 x 1080 show (ms; goal: longest UI block < 20)\n");
     std::printf("%-22s %-12s %10s %18s %12s %16s  %s\n", "picture", "loading", "load",
                 "longest UI block", "tick block", "tick->1st frame", "shown");
