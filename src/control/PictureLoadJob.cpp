@@ -2,6 +2,7 @@
 
 #include "pictures/PicturePreparation.h"
 #include "platform/Limits.h"
+#include "platform/TextUtilities.h"
 
 #include <fstream>
 #include <memory>
@@ -14,7 +15,7 @@ namespace {
 // The plain bytes of a scrambled picture, in memory: no temporary file, so loads on different
 // threads never share one.
 std::vector<std::uint8_t> ReadUnscrambled(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    std::ifstream in(NativePath(fileName), std::ios::binary | std::ios::ate);
     if (!in) throw PictureError(fileName + ": cannot be opened");
     const std::streamoff size = in.tellg();
     if (size <= 0) throw PictureError(fileName + ": empty file");
