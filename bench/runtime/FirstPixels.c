@@ -66,8 +66,11 @@ int main(int argc, char** argv) {
             shown = Now() - start;
             break;
         }
-        if (waitpid(pid, NULL, WNOHANG) == pid) {
-            fprintf(stderr, "first-pixels: the program ended before showing a picture\n");
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            fprintf(stderr,
+                    "first-pixels: the program ended before showing a picture (status %d)\n",
+                    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
             return 1;
         }
     }

@@ -12,6 +12,8 @@
 #include "settings/SettingsStore.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <exception>
 #include <optional>
 
@@ -66,6 +68,21 @@ TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview, TPictureLoading 
     timer_.start();
     widget_->show();
     PrefetchNext();
+    WarmUpCaptionFont();
+}
+
+void TRunTavelscreen::WarmUpCaptionFont() {
+    // The first caption drawn makes Qt find and load the font, which takes longer than the
+    // first picture's load; on a thread of its own it is done before the first cycle needs it.
+    const PicturePreparation& p = widget_->Control().Preparation;
+    // (Qt draws text into a QImage on any thread; its font database has a lock of its own.)
+    if (!executor_ || preview_ || Settings.ForceHide || p.CaptionPosition == 0) return;
+    executor_->Execute([font = p.CaptionFont] {
+        QImage image(64, 32, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setFont(CaptionQFont(font));
+        painter.drawText(0, 24, QStringLiteral("Ag"));
+    });
 }
 
 TRunTavelscreen::~TRunTavelscreen() {

@@ -78,6 +78,8 @@ private:
     // Starts loading the picture the next cycle will take.
     void PrefetchNext();
     void ArmTimer();
+    // Has the caption font loaded on a load thread while the first picture loads.
+    void WarmUpCaptionFont();
     void UpdateCaption();
     void LoadScrambled(const std::string& file);
     void StartNext();
