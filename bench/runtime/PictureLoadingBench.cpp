@@ -73,6 +73,7 @@ struct Figures {
     double LoadMs = 0;          // from the previous transition's end until the picture was there
     double BlockDuringLoad = 0; // the longest UI block meanwhile
     double TickBlock = 0;       // the timer tick itself (the cycle, up to the first frame)
+    double PreparedMs = 0;      // from the tick until the picture was prepared (no transition yet)
     double FirstFrameMs = 0;    // from the tick until the transition's first frame was drawn
     int Width = 0, Height = 0;  // the picture shown
 };
@@ -101,6 +102,9 @@ Figures Measure(const std::string& file, const std::string& first, TPictureLoadi
 
     int frames = 0;
     driver.TransitionControl().OnProgress = [&](TCustomTavelscreen&) { ++frames; };
+    driver.TransitionControl().OnChange = [&](TCustomTavelscreen&) {
+        f.PreparedMs = clock.nsecsElapsed() / 1e6;
+    };
     clock.restart();
     driver.TimerTick();
     f.TickBlock = clock.nsecsElapsed() / 1e6;
@@ -112,6 +116,7 @@ Figures Measure(const std::string& file, const std::string& first, TPictureLoadi
     }
     RunUntil([&] { return !driver.TransitionControl().Busy(); });
     driver.TransitionControl().OnProgress = nullptr;
+    driver.TransitionControl().OnChange = nullptr;
     f.Width = driver.TransitionControl().Picture().Width();
     f.Height = driver.TransitionControl().Picture().Height();
     return f;
@@ -162,17 +167,17 @@ int main(int argc, char** argv) {
                     beat.Stop());
     }
     std::printf("\nthe next picture on a 1920 x 1080 show (ms; goal: longest UI block < 20)\n");
-    std::printf("%-22s %-12s %10s %18s %12s %16s  %s\n", "picture", "loading", "load",
-                "longest UI block", "tick block", "tick->1st frame", "shown");
+    std::printf("%-22s %-12s %10s %18s %12s %15s %16s  %s\n", "picture", "loading", "load",
+                "longest UI block", "tick block", "tick->prepared", "tick->1st frame", "shown");
     for (const QString& file : {jpeg, png}) {
         for (const TPictureLoading loading :
              {TPictureLoading::Asynchronous, TPictureLoading::Synchronous}) {
             const Figures f = Measure(file.toStdString(), first.toStdString(), loading);
-            std::printf("%-22s %-12s %10.1f %18.1f %12.1f %16.1f  %dx%d\n",
+            std::printf("%-22s %-12s %10.1f %18.1f %12.1f %15.1f %16.1f  %dx%d\n",
                         QFileInfo(file).fileName().toUtf8().constData(),
                         loading == TPictureLoading::Asynchronous ? "ahead" : "synchronous",
-                        f.LoadMs, f.BlockDuringLoad, f.TickBlock, f.FirstFrameMs, f.Width,
-                        f.Height);
+                        f.LoadMs, f.BlockDuringLoad, f.TickBlock, f.PreparedMs, f.FirstFrameMs,
+                        f.Width, f.Height);
             std::fflush(stdout);
         }
     }
