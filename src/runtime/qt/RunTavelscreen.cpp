@@ -202,8 +202,8 @@ void TRunTavelscreen::TryCycle() {
     // the cycle that asked for it.
     if (!waiting_ || trying_ || !window_) return;
     trying_ = true;
+    KeepRandSeed seed;
     try {
-        KeepRandSeed seed;
         const Turn turn = NextTurn();
         std::optional<LoadedPicture> loaded;
         if (!turn.Load.empty()) {
@@ -221,7 +221,8 @@ void TRunTavelscreen::TryCycle() {
         waiting_ = false;
         ApplyTurn(turn, loaded ? &*loaded : nullptr);
     } catch (const std::exception&) {
-        // as in NextPicture: the previous picture stays on show
+        // as in NextPicture: the previous picture stays on show, the draws made stand
+        seed.Keep();
     }
     waiting_ = false;
     trying_ = false;
