@@ -32,6 +32,7 @@ public:
     DecodedPicture Decode() {
         std::unique_lock lock(mutex_);
         ++inside_;
+        ++entered_;
         changed_.notify_all();
         changed_.wait_for(lock, 60s, [&] { return open_; });
         --inside_;
@@ -49,6 +50,10 @@ public:
         std::lock_guard lock(mutex_);
         open_ = false;
     }
+    int Entered() {
+        std::lock_guard lock(mutex_);
+        return entered_;
+    }
     int Inside() {
         std::lock_guard lock(mutex_);
         return inside_;
@@ -63,6 +68,7 @@ private:
     std::condition_variable changed_;
     bool open_ = false;
     int inside_ = 0;
+    int entered_ = 0;
 };
 
 Gate gGate;
@@ -261,6 +267,23 @@ private slots:
         QTRY_VERIFY(!driver.TransitionControl().Busy());
         const Bitmap& shown = driver.TransitionControl().Picture();
         QCOMPARE(shown.Row(shown.Height() / 2)[shown.Width() / 2], 0xff808000u);
+    }
+
+    void aResizeWhileWaitingLoadsForTheNewSize() {
+        Settings.PictureList = {Path("pic.gate")};
+        QWidget window;
+        window.setGeometry(0, 0, 160, 120);
+        window.show();
+        TRunTavelscreen driver(&window, false);
+        QVERIFY(gGate.WaitInside(1));
+        const int before = gGate.Entered();
+        driver.TimerTick();
+        window.resize(200, 150); // the picture loading was fitted for the old size
+        gGate.Open();
+        QTRY_COMPARE(driver.Cycles(), 1);
+        QCOMPARE(gGate.Entered(), before + 1); // loaded again for the new size
+        QTRY_VERIFY(!driver.TransitionControl().Busy());
+        QCOMPARE(driver.TransitionControl().Width(), 200);
     }
 
     void exitDoesNotWaitForADecode_data() {
