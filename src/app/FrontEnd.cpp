@@ -1,6 +1,7 @@
 #include "app/FrontEnd.h"
 
 #include "app/DisplayCheck.h"
+#include "control/qt/PictureLoadThreads.h"
 #include "dialog/SettingsDialog.h"
 #include "music/QtMusic.h"
 #include "pictures/qt/QtPictureDecoder.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -61,6 +63,12 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
         break;
     case TMainWindow::None:
         break;
+    }
+    // A picture still decoding on a load thread was abandoned with its window: the process ends
+    // now instead of tearing down, under that thread, what its decoder may still be using.
+    if (PictureLoadThreads::Running() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
 }
 

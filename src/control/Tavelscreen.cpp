@@ -83,14 +83,25 @@ void TCustomTavelscreen::AdjustSize() {
 }
 
 void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
-    // The loader leaves a picture it cannot replace as it was, so Picture can lend it its
-    // pixels instead of a copy.
+    const std::atomic<bool> running{false};
+    AcceptLoadedPicture(LoadAndFitPicture(LoadRequest(fileName), running));
+}
+
+PictureLoadRequest TCustomTavelscreen::LoadRequest(const std::string& fileName,
+                                                   bool scrambled) const {
+    return {fileName, scrambled, Preparation.PrepareImage, Preparation.FitMode, FWidth, FHeight,
+            FColor,   AutoRotate};
+}
+
+void TCustomTavelscreen::AcceptLoadedPicture(LoadedPicture&& loaded) {
+    // A picture that could not be loaded leaves Picture as it was; a failing step leaves it as
+    // far as it got. Nothing is reported.
     Bitmap picture = std::exchange(FPicture, Bitmap());
-    const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions};
-    try {
-        imagesaver::LoadPicture(picture, fileName, Preparation, control);
-    } catch (...) {
-        // Never reported: Picture keeps whatever the failing step left in it.
+    if (loaded.Stage == LoadedPicture::Loaded || loaded.Stage == LoadedPicture::Fitted)
+        picture = std::move(loaded.Picture);
+    if (loaded.Stage == LoadedPicture::Fitted) {
+        const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions};
+        PrepareFittedPicture(picture, Preparation, control);
     }
     SetPicture(std::move(picture));
 }

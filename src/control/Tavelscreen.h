@@ -10,6 +10,7 @@
 // and hands each step to the UI thread (AnimateWorker, HandOver).
 
 #include "control/AnimationHost.h"
+#include "control/PictureLoadJob.h"
 #include "frames/FrameEngine.h"
 #include "pictures/PicturePreparation.h"
 #include "platform/Bitmap.h"
@@ -55,6 +56,12 @@ public:
     // ---- operations (UI thread) ----
     // Loads fileName into Picture and prepares it; never reports a failure, never repaints.
     void LoadPicture(const std::string& fileName);
+    // LoadPicture in two halves, for loading away from the UI thread: the request for fileName
+    // with the control's present state (its half runs anywhere, LoadAndFitPicture), and taking
+    // the result, which runs the remaining preparation steps here. LoadPicture is exactly
+    // AcceptLoadedPicture(LoadAndFitPicture(LoadRequest(fileName))).
+    PictureLoadRequest LoadRequest(const std::string& fileName, bool scrambled = false) const;
+    void AcceptLoadedPicture(LoadedPicture&& loaded);
     // Loads fileName into target as it is (no preparation). Throws PictureError.
     void LoadPictureFile(Bitmap& target, const std::string& fileName) const;
     // Begins a transition from what the control shows to Picture. Threaded: returns after the

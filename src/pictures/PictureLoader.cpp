@@ -153,19 +153,16 @@ void FlattenPicture(DecodedPicture& picture, std::uint32_t color) {
     picture.HasAlpha = false;
 }
 
-PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
-                            const PictureLoadOptions& options) {
+namespace {
+
+// What every loaded picture goes through after its decoder: flattened or made opaque by its
+// extension, then handed to target. Failures name the file.
+template <typename Decode>
+PictureSize FinishLoad(Bitmap& target, const std::string& fileName, const PictureLoadOptions& options,
+                       Decode decode) {
     const std::string extension = UpperExtension(fileName);
     try {
-        const PictureDecoder& decoder = DecoderFor(extension);
-        const std::uint64_t size = CheckPictureFile(fileName);
-        DecodedPicture picture;
-        if (decoder.DecodeFile) {
-            CheckSignature(decoder, ReadPictureFile(fileName, std::min<std::uint64_t>(size, 16)).View());
-            picture = Checked(decoder.DecodeFile(fileName, extension, options));
-        } else {
-            picture = DecodePictureData(ReadPictureFile(fileName, size).View(), extension, options);
-        }
+        DecodedPicture picture = decode(extension);
         if (IsFlattened(extension)) {
             FlattenPicture(picture, options.Color);
         } else if (picture.HasAlpha) {
@@ -183,6 +180,28 @@ PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
     } catch (const std::length_error&) {
         throw PictureError(fileName + ": the picture is larger than the limit");
     }
+}
+
+} // namespace
+
+PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
+                            const PictureLoadOptions& options) {
+    return FinishLoad(target, fileName, options, [&](const std::string& extension) {
+        const PictureDecoder& decoder = DecoderFor(extension);
+        const std::uint64_t size = CheckPictureFile(fileName);
+        if (decoder.DecodeFile) {
+            CheckSignature(decoder, ReadPictureFile(fileName, std::min<std::uint64_t>(size, 16)).View());
+            return Checked(decoder.DecodeFile(fileName, extension, options));
+        }
+        return DecodePictureData(ReadPictureFile(fileName, size).View(), extension, options);
+    });
+}
+
+PictureSize LoadPictureData(Bitmap& target, std::span<const std::uint8_t> data,
+                            const std::string& fileName, const PictureLoadOptions& options) {
+    return FinishLoad(target, fileName, options, [&](const std::string& extension) {
+        return DecodePictureData(data, extension, options);
+    });
 }
 
 } // namespace imagesaver

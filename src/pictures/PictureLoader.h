@@ -84,6 +84,11 @@ std::string UpperExtension(const std::string& fileName);
 PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
                             const PictureLoadOptions& options);
 
+// LoadPictureFile for a file whose bytes are already in memory (a scrambled picture, unscrambled):
+// fileName chooses the decoder by its extension and names the picture in errors.
+PictureSize LoadPictureData(Bitmap& target, std::span<const std::uint8_t> data,
+                            const std::string& fileName, const PictureLoadOptions& options);
+
 // Decodes bytes as if read from a file with the given extension (the fuzzers and tests use it).
 DecodedPicture DecodePictureData(std::span<const std::uint8_t> data, const std::string& extension,
                                  const PictureLoadOptions& options);

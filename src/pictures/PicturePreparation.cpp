@@ -131,6 +131,14 @@ bool PreparePicture(Bitmap& picture, PicturePreparation& prep, const PictureCont
                     PictureSize fullSize) {
     try {
         FitPicture(picture, fullSize, prep.FitMode, control);
+    } catch (...) {
+        return false;
+    }
+    return PrepareFittedPicture(picture, prep, control);
+}
+
+bool PrepareFittedPicture(Bitmap& picture, PicturePreparation& prep, const PictureControl& control) {
+    try {
         prep.ImageRect = {0, 0, picture.Width(), picture.Height()};
         ComposeOnBackdrop(picture, prep, control);
         CaptionOnPicture(picture, prep, control);

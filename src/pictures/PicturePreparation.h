@@ -58,6 +58,12 @@ bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparatio
 bool PreparePicture(Bitmap& picture, PicturePreparation& prep, const PictureControl& control,
                     PictureSize fullSize = {});
 
+// The steps after FitPicture (ImageRect, backdrop or random position, caption, previous picture,
+// margins) on a picture already fitted. They read and write the preparation members and draw from
+// the process-wide generator, so they run on the UI thread; FitPicture before them does neither.
+// Never throws; returns false when a step failed.
+bool PrepareFittedPicture(Bitmap& picture, PicturePreparation& prep, const PictureControl& control);
+
 // The new size FitPicture gives a picture of the given full size; equal to it when the mode
 // leaves the size alone. Modes 0 and 2 scale; mode 1 crops to W × H when the picture is larger.
 PictureSize FitSize(PictureSize picture, int width, int height, int fitMode);

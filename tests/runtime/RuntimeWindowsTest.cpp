@@ -89,6 +89,8 @@ private slots:
         const char* captions[] = {"a", "Bee", "c", "a"};
         for (int turn = 0; turn < 4; ++turn) {
             driver.TimerTick();
+            // the cycle runs once its picture, loaded ahead on a thread, is there
+            QTRY_COMPARE(driver.Cycles(), turn + 1);
             QCOMPARE(driver.PictureIndex(), turn % 3);
             QCOMPARE(QString::fromStdString(driver.TransitionControl().Preparation.CaptionText),
                      QString(captions[turn]));
@@ -124,6 +126,7 @@ private slots:
         window.show();
         TRunTavelscreen driver(&window, false);
         driver.TimerTick();
+        QTRY_COMPARE(driver.Cycles(), 1);
         QTRY_VERIFY(!driver.TransitionControl().Busy());
         QVERIFY(!driver.Timer().isActive());
     }
@@ -138,6 +141,7 @@ private slots:
         window.show();
         TRunTavelscreen driver(&window, false);
         driver.TimerTick();
+        QTRY_COMPARE(driver.Cycles(), 1);
         QTRY_VERIFY(!driver.TransitionControl().Busy());
         const Bitmap& shown = driver.TransitionControl().Picture();
         QVERIFY(shown.Width() > 0);
@@ -154,6 +158,7 @@ private slots:
         QVERIFY(form.Slideshow());
         QVERIFY(form.Slideshow()->TransitionControl().Preparation.PadToClient);
         form.Slideshow()->TimerTick();
+        QTRY_COMPARE(form.Slideshow()->Cycles(), 1);
         QCOMPARE(form.Slideshow()->TransitionControl().Preparation.CaptionText, std::string());
         QTRY_VERIFY(!form.Slideshow()->TransitionControl().Busy());
     }

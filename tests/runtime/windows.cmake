@@ -13,3 +13,8 @@ imagesaver_qtest(runtime_hidpi_qtest
 # One screen scaled to 200 %.
 set_tests_properties(runtime_hidpi_qtest PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screens-hidpi.json;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+# Pictures loaded ahead on threads: the same show as synchronous loading, a live UI while a
+# picture decodes, and an exit that does not wait for a decode.
+imagesaver_qtest(runtime_loading_qtest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PictureLoadingWindowsTest.cpp
+  LIBS imagesaver_runtime_qt)

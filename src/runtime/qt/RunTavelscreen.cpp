@@ -1,5 +1,6 @@
 #include "runtime/qt/RunTavelscreen.h"
 
+#include "control/qt/PictureLoadThreads.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "runtime/CaptionText.h"
@@ -11,13 +12,43 @@
 #include "settings/SettingsStore.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace imagesaver {
 
-TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview)
+namespace {
+
+// Puts the generator back as it was when the scope began: a look ahead leaves no trace.
+class KeepRandSeed {
+public:
+    KeepRandSeed() : seed_(RandSeed()) {}
+    ~KeepRandSeed() {
+        if (!kept_) SetRandSeed(seed_);
+    }
+    KeepRandSeed(const KeepRandSeed&) = delete;
+    KeepRandSeed& operator=(const KeepRandSeed&) = delete;
+    // The draws made since stand.
+    void Keep() { kept_ = true; }
+
+private:
+    std::uint32_t seed_;
+    bool kept_ = false;
+};
+
+} // namespace
+
+TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview, TPictureLoading loading,
+                                 std::unique_ptr<PictureLoadExecutor> executor)
     : window_(window), widget_(new TTavelscreenWidget(window)), preview_(preview) {
+    if (loading == TPictureLoading::Asynchronous) {
+        executor_ = executor ? std::move(executor) : std::make_unique<PictureLoadThreads>();
+        prefetch_ = std::make_unique<PicturePrefetch>(*executor_);
+        prefetch_->OnReady = [this] { TryCycle(); };
+    }
     TTavelscreen& c = widget_->Control();
     c.SetColor(0);
     c.SetAlign(alClient);
@@ -37,10 +68,27 @@ TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview)
     connect(&timer_, &QTimer::timeout, this, &TRunTavelscreen::TimerTick);
     timer_.start();
     widget_->show();
+    PrefetchNext();
+    WarmUpCaptionFont();
+}
+
+void TRunTavelscreen::WarmUpCaptionFont() {
+    // The first caption drawn makes Qt find and load the font, which takes longer than the
+    // first picture's load; on a thread of its own it is done before the first cycle needs it.
+    const PicturePreparation& p = widget_->Control().Preparation;
+    // (Qt draws text into a QImage on any thread; its font database has a lock of its own.)
+    if (!executor_ || preview_ || Settings.ForceHide || p.CaptionPosition == 0) return;
+    executor_->Execute([font = p.CaptionFont] {
+        QImage image(64, 32, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setFont(CaptionQFont(font));
+        painter.drawText(0, 24, QStringLiteral("Ag"));
+    });
 }
 
 TRunTavelscreen::~TRunTavelscreen() {
     timer_.stop();
+    prefetch_.reset(); // abandons a load in flight; its thread is not waited for
     if (window_) {
         window_->removeEventFilter(this);
         widget_->Control().OnComplete = nullptr;
@@ -101,32 +149,108 @@ void TRunTavelscreen::TimerTick() {
     // would make a busy timer, so the show then stays on its picture.
     const long long interval = static_cast<long long>(Settings.ImageInterval) * 1000;
     timer_.setInterval(interval > 0 && interval <= 0x7fffffff ? static_cast<int>(interval) : 0);
-    NextPicture();
-    StartNext();
+    if (!prefetch_) {
+        NextPicture();
+        StartNext();
+        ++cycles_;
+        return;
+    }
+    waiting_ = true;
+    TryCycle();
+}
+
+TRunTavelscreen::Turn TRunTavelscreen::NextTurn() {
+    Turn turn{pictureIndex_, pictureFile_, {}, false, false};
+    if (SplashDue()) {
+        // The splash is due only before any cycle has taken a list picture, so no picture
+        // file is loaded after it.
+        turn.Load = Settings.SplashImage;
+        return turn;
+    }
+    const int n = static_cast<int>(Settings.PictureList.size());
+    if (n >= 1) {
+        turn.Index = NextPictureIndex(pictureIndex_, n, Settings.ImageSequence);
+        turn.File = Settings.PictureList[static_cast<std::size_t>(turn.Index)];
+    }
+    if (!turn.File.empty() && FileExists(turn.File)) {
+        turn.Caption = true;
+        turn.Load = turn.File;
+        turn.Scrambled = Settings.ImageEncrypt;
+    }
+    return turn;
+}
+
+void TRunTavelscreen::ApplyTurn(const Turn& turn, LoadedPicture* loaded) {
+    TTavelscreen& c = widget_->Control();
+    pictureIndex_ = turn.Index;
+    pictureFile_ = turn.File;
+    if (turn.Load.empty()) return;
+    if (turn.Caption) UpdateCaption();
+    if (loaded)
+        c.AcceptLoadedPicture(std::move(*loaded));
+    else if (turn.Scrambled)
+        LoadScrambled(turn.Load);
+    else
+        c.LoadPicture(turn.Load);
 }
 
 void TRunTavelscreen::NextPicture() {
     try {
-        TTavelscreen& c = widget_->Control();
-        if (SplashDue()) {
-            c.LoadPicture(Settings.SplashImage);
-        } else {
-            const int n = static_cast<int>(Settings.PictureList.size());
-            if (n >= 1) {
-                pictureIndex_ = NextPictureIndex(pictureIndex_, n, Settings.ImageSequence);
-                pictureFile_ = Settings.PictureList[static_cast<std::size_t>(pictureIndex_)];
-            }
-        }
-        if (!pictureFile_.empty() && FileExists(pictureFile_)) {
-            UpdateCaption();
-            if (Settings.ImageEncrypt)
-                LoadScrambled(pictureFile_);
-            else
-                c.LoadPicture(pictureFile_);
-        }
+        ApplyTurn(NextTurn(), nullptr);
     } catch (const std::exception&) {
         // a picture that cannot be had leaves the previous one on show
     }
+}
+
+void TRunTavelscreen::TryCycle() {
+    // A load delivered from within the cycle's own request (a synchronous executor) is taken by
+    // the cycle that asked for it.
+    if (!waiting_ || trying_ || !window_) return;
+    trying_ = true;
+    KeepRandSeed seed;
+    try {
+        const Turn turn = NextTurn();
+        std::optional<LoadedPicture> loaded;
+        if (!turn.Load.empty()) {
+            const PictureLoadRequest request =
+                widget_->Control().LoadRequest(turn.Load, turn.Scrambled);
+            prefetch_->Request(request);
+            if (!prefetch_->Ready(request)) {
+                // The cycle, draws and all, runs when the picture arrives.
+                trying_ = false;
+                return;
+            }
+            loaded = prefetch_->Take();
+        }
+        seed.Keep();
+        waiting_ = false;
+        ApplyTurn(turn, loaded ? &*loaded : nullptr);
+    } catch (const std::exception&) {
+        // as in NextPicture: the previous picture stays on show, the draws made stand
+        seed.Keep();
+    }
+    waiting_ = false;
+    trying_ = false;
+    StartNext();
+    ++cycles_;
+}
+
+void TRunTavelscreen::PrefetchNext() {
+    if (!prefetch_) return;
+    try {
+        const KeepRandSeed seed;
+        const Turn turn = NextTurn();
+        if (!turn.Load.empty())
+            prefetch_->Request(widget_->Control().LoadRequest(turn.Load, turn.Scrambled));
+    } catch (const std::exception&) {
+        // the cycle itself will meet the failure, and skip the picture
+    }
+}
+
+void TRunTavelscreen::ArmTimer() {
+    if (timer_.interval() <= 0) return;
+    timer_.start();
+    PrefetchNext();
 }
 
 void TRunTavelscreen::UpdateCaption() {
@@ -171,15 +295,17 @@ void TRunTavelscreen::StartNext() {
     firstTick_ = false;
     // A control with nothing to show runs no transition and never completes; re-arm the timer
     // so a picture that appears later (or the next in the list) still gets its turn.
-    if (!c.Busy() && !timer_.isActive() && timer_.interval() > 0) timer_.start();
+    if (!c.Busy() && !timer_.isActive()) ArmTimer();
 }
 
 void TRunTavelscreen::TransitionComplete() {
-    if (timer_.interval() > 0) timer_.start();
+    ArmTimer();
 }
 
 void TRunTavelscreen::Stop() {
     timer_.stop();
+    waiting_ = false;
+    if (prefetch_) prefetch_->Abandon();
     widget_->Control().Stop();
 }
 
