@@ -1,6 +1,5 @@
 #include "app/FrontEnd.h"
 
-#include "pictures/qt/QtPictureDecoder.h"
 #include "dialog/SettingsDialog.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
@@ -19,7 +18,6 @@ WindowId QtFrontEnd::ForegroundWindow() {
 
 void QtFrontEnd::RunMainWindow(TMainWindow window) {
     QApplication app(argc_, argv_);
-    RegisterQtPictureDecoder();
     switch (window) {
     case TMainWindow::TFullscreenForm: {
         TFullscreenForm form(nullptr, ScreenSaverDaemonWindow());

@@ -86,7 +86,7 @@ void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
     // The loader leaves a picture it cannot replace as it was, so Picture can lend it its
     // pixels instead of a copy.
     Bitmap picture = std::exchange(FPicture, Bitmap());
-    const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions};
+    const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions, Decoders, LoadCancel};
     try {
         imagesaver::LoadPicture(picture, fileName, Preparation, control);
     } catch (...) {
@@ -95,10 +95,23 @@ void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
     SetPicture(std::move(picture));
 }
 
+void TCustomTavelscreen::LoadPictureData(std::span<const std::uint8_t> data, const std::string& fileName) {
+    Bitmap picture = std::exchange(FPicture, Bitmap());
+    const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions, Decoders, LoadCancel};
+    try {
+        imagesaver::LoadPictureFromData(picture, data, fileName, Preparation, control);
+    } catch (...) {
+        // Never reported, as LoadPicture.
+    }
+    SetPicture(std::move(picture));
+}
+
 void TCustomTavelscreen::LoadPictureFile(Bitmap& target, const std::string& fileName) const {
     PictureLoadOptions options;
     options.Color = FColor;
     options.AutoRotate = AutoRotate;
+    options.Decoders = Decoders;
+    options.Cancel = LoadCancel;
     imagesaver::LoadPictureFile(target, fileName, options);
 }
 

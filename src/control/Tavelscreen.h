@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace imagesaver {
@@ -55,6 +56,9 @@ public:
     // ---- operations (UI thread) ----
     // Loads fileName into Picture and prepares it; never reports a failure, never repaints.
     void LoadPicture(const std::string& fileName);
+    // The same for a picture already in memory (an unscrambled picture); fileName is the file
+    // the bytes came from, whose extension chooses the decoder.
+    void LoadPictureData(std::span<const std::uint8_t> data, const std::string& fileName);
     // Loads fileName into target as it is (no preparation). Throws PictureError.
     void LoadPictureFile(Bitmap& target, const std::string& fileName) const;
     // Begins a transition from what the control shows to Picture. Threaded: returns after the
@@ -108,6 +112,11 @@ public:
     PicturePreparation Preparation;
     bool AutoRotate = true;              // "AutoRotate": photos upright by their EXIF tag
     CaptionRenderer* Captions = nullptr; // the front end's text renderer
+    // The decoders pictures are loaded with (the front end passes the desktop's); null: the
+    // built-in JPEG and GIF decoders only.
+    const PictureDecoderRegistry* Decoders = nullptr;
+    // Set from another thread to abandon a load in progress (PictureLoadOptions::Cancel).
+    const std::atomic<bool>* LoadCancel = nullptr;
 
     // The tests' seam: the frame engine to call (DrawFrame by default).
     void SetFrameEngine(FrameEngineProc engine) { FFrameEngine = std::move(engine); }

@@ -11,18 +11,28 @@ namespace imagesaver {
 
 namespace {
 
-struct MemoryInput {
-    std::span<const std::uint8_t> Data;
-    std::size_t Position = 0;
+// giflib is C: a read error cannot leave it as an exception, so it ends the input instead and
+// the error is raised once giflib has returned.
+struct GifInput {
+    PictureInput& Input;
+    bool Failed = false;
 };
 
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
-    auto* in = static_cast<MemoryInput*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)),
-                                                in->Data.size() - in->Position);
-    std::memcpy(buffer, in->Data.data() + in->Position, n);
-    in->Position += n;
-    return static_cast<int>(n);
+int ReadInput(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* in = static_cast<GifInput*>(gif->UserData);
+    if (in->Failed || length <= 0) return 0;
+    try {
+        std::size_t total = 0;
+        while (total < static_cast<std::size_t>(length)) {
+            const std::size_t n = in->Input.Read(buffer + total, static_cast<std::size_t>(length) - total);
+            if (n == 0) break;
+            total += n;
+        }
+        return static_cast<int>(total);
+    } catch (const PictureError&) {
+        in->Failed = true;
+        return 0;
+    }
 }
 
 struct GifCloser {
@@ -33,7 +43,8 @@ struct GifCloser {
     }
 };
 
-[[noreturn]] void Fail(const char* what, int error) {
+[[noreturn]] void Fail(const char* what, int error, const GifInput* input = nullptr) {
+    if (input && input->Failed) throw PictureError(std::string(what) + ": the file cannot be read");
     const char* reason = GifErrorString(error);
     if (error == D_GIF_ERR_READ_FAILED) reason = "the file ends inside the picture";
     throw PictureError(std::string(what) + ": " + (reason ? reason : "unknown error"));
@@ -58,14 +69,15 @@ std::array<Pixel, 256> Palette(const ColorMapObject* map) {
 
 } // namespace
 
-DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
-                         const PictureLoadOptions& options) {
-    if (data.size() < 6 || (std::memcmp(data.data(), "GIF87a", 6) != 0 &&
-                            std::memcmp(data.data(), "GIF89a", 6) != 0))
+DecodedPicture DecodeGif(PictureInput& source, const std::string&, const PictureLoadOptions& options) {
+    const auto head = source.Head();
+    if (head.size() < 6 || (std::memcmp(head.data(), "GIF87a", 6) != 0 &&
+                            std::memcmp(head.data(), "GIF89a", 6) != 0))
         throw PictureError("not a GIF file");
-    MemoryInput input{data};
+    source.Seek(0);
+    GifInput input{source};
     int error = 0;
-    GifCloser file{DGifOpen(&input, ReadFromMemory, &error)};
+    GifCloser file{DGifOpen(&input, ReadInput, &error)};
     if (!file.Gif) Fail("bad GIF header", error);
     GifFileType* gif = file.Gif;
 
@@ -105,6 +117,9 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
         throw PictureError("GIF screen of " + std::to_string(screenW) + " x " + std::to_string(screenH) +
                            " pixels is larger than the limit");
 
+    const std::int64_t needed = static_cast<std::int64_t>(screenW) * screenH * 4 + frame.Width;
+    if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
+
     const Pixel background = ColorToPixel(options.Color);
     DecodedPicture result;
     result.Image = Bitmap(screenW, screenH, background);
@@ -124,8 +139,10 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
     }
     const int x0 = std::max(frame.Left, 0), x1 = std::min(frame.Left + frame.Width, screenW);
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    int done = 0;
     for (int row : order) {
-        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) Fail("corrupt GIF data", gif->Error);
+        if ((++done & 63) == 0 && CancelRequested(options.Cancel)) throw PictureLoadCancelled("loading abandoned");
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) Fail("corrupt GIF data", gif->Error, &input);
         const int y = frame.Top + row;
         if (y < 0 || y >= screenH || x0 >= x1) continue;
         Pixel* out = result.Image.Row(y);

@@ -51,7 +51,9 @@ PictureLoadOptions LoadOptionsFor(const PicturePreparation& prep, const PictureC
     PictureLoadOptions options;
     options.Color = control.Color;
     options.AutoRotate = control.AutoRotate;
-    if (prep.PrepareImage && Shrinks(prep.FitMode)) {
+    options.Decoders = control.Decoders;
+    options.Cancel = control.Cancel;
+    if (prep.PrepareImage && (Shrinks(prep.FitMode) || prep.FitMode == 1)) {
         options.FitWidth = control.Width;
         options.FitHeight = control.Height;
         options.FitMode = prep.FitMode;
@@ -71,11 +73,17 @@ void FitPicture(Bitmap& picture, PictureSize fullSize, int fitMode, const Pictur
         picture = ScalePicture(picture, fitted.Width, fitted.Height);
         return;
     }
-    if (fitMode != 1 || (picture.Width() <= W && picture.Height() <= H)) return;
-    const CropAxis cx = Crop(picture.Width(), W), cy = Crop(picture.Height(), H);
+    if (fitMode != 1 || (fullSize.Width <= W && fullSize.Height <= H)) return;
+    const CropAxis cx = Crop(fullSize.Width, W), cy = Crop(fullSize.Height, H);
     Bitmap cropped(W, H, ColorToPixel(control.Color));
-    CopyRect(cropped, cx.Dest, cy.Dest, picture,
-             {cx.Source, cy.Source, cx.Source + cx.Length, cy.Source + cy.Length});
+    if (picture.Width() == cx.Length && picture.Height() == cy.Length &&
+        !(picture.Width() == fullSize.Width && picture.Height() == fullSize.Height)) {
+        // The decoder kept only the part the crop shows.
+        CopyRect(cropped, cx.Dest, cy.Dest, picture, picture.Bounds());
+    } else {
+        CopyRect(cropped, cx.Dest, cy.Dest, picture,
+                 {cx.Source, cy.Source, cx.Source + cx.Length, cy.Source + cy.Length});
+    }
     picture = std::move(cropped);
 }
 
@@ -152,6 +160,31 @@ bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparatio
     }
     if (!prep.PrepareImage) return true;
     return PreparePicture(picture, prep, control, full);
+}
+
+bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data, const std::string& fileName,
+                         PicturePreparation& prep, const PictureControl& control) {
+    PictureSize full;
+    try {
+        full = LoadPictureData(picture, data, UpperExtension(fileName), fileName, LoadOptionsFor(prep, control));
+    } catch (...) {
+        return false;
+    }
+    if (!prep.PrepareImage) return true;
+    return PreparePicture(picture, prep, control, full);
+}
+
+void FitBackdrop(Bitmap& backdrop, int backdropMode, int width, int height) {
+    if (backdrop.Empty() || width <= 0 || height <= 0) return;
+    if (backdropMode == 2) {
+        if (backdrop.Width() != width || backdrop.Height() != height) backdrop = ScalePicture(backdrop, width, height);
+    } else if (backdropMode == 1 && (backdrop.Width() > width || backdrop.Height() > height)) {
+        // Tiles start at the top-left corner, so only that much of a large tile ever shows.
+        const int w = std::min(backdrop.Width(), width), h = std::min(backdrop.Height(), height);
+        Bitmap shown(w, h);
+        CopyRect(shown, 0, 0, backdrop, {0, 0, w, h});
+        backdrop = std::move(shown);
+    }
 }
 
 } // namespace imagesaver

@@ -5,7 +5,9 @@
 // previous picture. The transition control holds the members below and calls LoadPicture; the
 // steps are exposed one by one for the tests and the tool.
 
+#include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "pictures/Caption.h"
@@ -40,10 +42,13 @@ struct PictureControl {
     std::uint32_t Color = 0;
     bool AutoRotate = true;
     CaptionRenderer* Captions = nullptr;
+    const PictureDecoderRegistry* Decoders = nullptr; // null: the built-in decoders only
+    const std::atomic<bool>* Cancel = nullptr;         // see PictureLoadOptions::Cancel
 };
 
-// The load options LoadPicture uses for the control: its Color, AutoRotate and, when the
-// preparation will fit the picture, the fit that lets a JPEG decode at a reduced scale.
+// The load options LoadPicture uses for the control: its Color, AutoRotate, decoders and
+// cancellation flag and, when the preparation will fit the picture, the fit that lets a JPEG
+// decode at a reduced scale or keep only the part a crop shows.
 PictureLoadOptions LoadOptionsFor(const PicturePreparation& prep, const PictureControl& control);
 
 // LoadPicture: loads fileName into picture and, when PrepareImage is set, prepares it. Never
@@ -51,6 +56,15 @@ PictureLoadOptions LoadOptionsFor(const PicturePreparation& prep, const PictureC
 // unchanged). Returns whether every step succeeded.
 bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparation& prep,
                  const PictureControl& control);
+// The same for a picture already in memory (an unscrambled picture); the decoder is chosen by
+// the extension of fileName, the file the bytes came from.
+bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data, const std::string& fileName,
+                         PicturePreparation& prep, const PictureControl& control);
+
+// A backdrop loaded for a control of width × height kept at the size it is shown: stretched
+// (mode 2) it is scaled to the control; tiled (mode 1) only the part that shows stays. Nothing
+// when the control has no size yet.
+void FitBackdrop(Bitmap& backdrop, int backdropMode, int width, int height);
 
 // The preparation steps in their order, on a picture already loaded. fullSize is the size
 // LoadPictureFile returned (the picture's own size when zero). Never throws; returns false when

@@ -3,63 +3,80 @@
 #include "platform/Limits.h"
 #include "platform/TextUtilities.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <vector>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace imagesaver {
 
 namespace {
 
-void Complement(char* bytes, std::size_t n) {
-    auto* p = reinterpret_cast<unsigned char*>(bytes);
-    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(~p[i]);
+struct Fd {
+    int Value = -1;
+    ~Fd() {
+        if (Value >= 0) ::close(Value);
+    }
+};
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 } // namespace
 
+void ComplementBytes(std::span<std::uint8_t> bytes) {
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(~b);
+}
+
+bool ReadScrambledPicture(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    // O_NONBLOCK: a FIFO would otherwise hold the open until a writer comes.
+    Fd fd{OpenRetrying(NativePath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (fd.Value < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        st.st_size > kMaxScrambledPictureFileBytes)
+        return false;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.Value, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // a file that shrank since it was measured ends here
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (bytes.empty()) return false;
+    ComplementBytes(bytes);
+    return true;
+}
+
 bool UnscrambleFile(const std::string& source, const std::string& target) {
-    std::ifstream in(NativePath(source), std::ios::binary);
-    if (!in) return false;
-    std::ofstream out(NativePath(target), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    // Streamed in blocks: a large photo never sits in memory twice.
-    std::vector<char> block(1 << 16);
-    std::int64_t total = 0;
-    bool ok = true;
-    while (ok && in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) break;
-        total += static_cast<std::int64_t>(got);
-        if (total > kMaxPictureFileBytes) ok = false;
-        Complement(block.data(), got);
-        if (ok && !out.write(block.data(), static_cast<std::streamsize>(got))) ok = false;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadScrambledPicture(source, bytes)) return false;
+    const std::string native = NativePath(target);
+    // Replaced by a new file: unlinking first means a link planted under the name is removed
+    // rather than followed, and O_EXCL | O_NOFOLLOW refuses one planted in between.
+    ::unlink(native.c_str());
+    Fd fd{OpenRetrying(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+    if (fd.Value < 0) return false;
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const ssize_t n = ::write(fd.Value, bytes.data() + put, bytes.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        put += static_cast<std::size_t>(n);
     }
-    if (in.bad()) ok = false;
-    out.close();
-    if (!out) ok = false;
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(NativePath(target), ec);
-    }
+    const bool ok = put == bytes.size() && ::close(fd.Value) == 0;
+    fd.Value = -1;
+    if (!ok) ::unlink(native.c_str());
     return ok;
-}
-
-std::string TempPictureName(std::string_view tempBase, std::string_view picturePath) {
-    return std::string(tempBase) + FileExtension(picturePath);
-}
-
-TempPlainPicture::TempPlainPicture(std::string_view tempBase, const std::string& scrambledPath)
-    : path_(TempPictureName(tempBase, scrambledPath)) {
-    ready_ = UnscrambleFile(scrambledPath, path_);
-}
-
-TempPlainPicture::~TempPlainPicture() {
-    std::error_code ec; // a copy that cannot be removed is left; the show goes on
-    std::filesystem::remove(NativePath(path_), ec);
 }
 
 } // namespace imagesaver

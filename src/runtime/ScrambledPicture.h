@@ -2,35 +2,31 @@
 
 // Scrambled picture files ("ImageEncrypt"): every byte is stored complemented. The complement is
 // its own inverse, so one routine both scrambles and unscrambles.
+//
+// A scrambled picture is unscrambled into memory and decoded from there; no plain copy is ever
+// written. (Writing one beside the saver let a link planted under the copy's name redirect the
+// picture's bytes into any file the user can write, failed in a read-only folder, and destroyed
+// a picture that really had the copy's name.)
 
+#include <cstdint>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace imagesaver {
 
-// Writes target as source with every bit inverted, replacing target. False when source cannot
-// be read (or is larger than the picture-file limit) or target cannot be written completely;
-// a partly written target is removed.
+// Inverts every bit of bytes.
+void ComplementBytes(std::span<std::uint8_t> bytes);
+
+// The plain bytes of the scrambled picture file path. Only a regular file of at most
+// kMaxScrambledPictureFileBytes is read, opened without blocking (a FIFO or a device named like
+// a picture is refused at once). False, with bytes empty, when it cannot be had.
+bool ReadScrambledPicture(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// Writes target as source with every bit inverted (making the stored form of a picture, or the
+// plain one back). Source is read as ReadScrambledPicture reads it; target is written as a new
+// file, never through a link. False when source cannot be read or target cannot be written
+// completely; a partly written target is removed.
 bool UnscrambleFile(const std::string& source, const std::string& target);
-
-// tempBase + the extension of picturePath ("…/tempimagefile" + ".jpg").
-std::string TempPictureName(std::string_view tempBase, std::string_view picturePath);
-
-// The plain copy of a scrambled picture for the time it is loaded; the file is removed when the
-// object goes, whether the load worked or not.
-class TempPlainPicture {
-public:
-    TempPlainPicture(std::string_view tempBase, const std::string& scrambledPath);
-    ~TempPlainPicture();
-    TempPlainPicture(const TempPlainPicture&) = delete;
-    TempPlainPicture& operator=(const TempPlainPicture&) = delete;
-
-    bool Ready() const { return ready_; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    bool ready_ = false;
-};
 
 } // namespace imagesaver

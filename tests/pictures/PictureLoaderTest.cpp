@@ -4,6 +4,7 @@
 
 #include "PictureTestFiles.h"
 #include "pictures/JpegDecoder.h"
+#include "pictures/PictureDecoderRegistry.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/PicturePreparation.h"
 
@@ -157,9 +158,12 @@ TEST(LoadPictureFileTest, MissingFileAndUnknownExtensionFail) {
     Bitmap target;
     EXPECT_THROW(LoadPictureFile(target, dir.Path("missing.jpg"), {}), PictureError);
     const std::string file = dir.Write("x.zzz-unknown", {1, 2, 3});
-    // Without a registered fallback no format takes it; with one it is that decoder's call.
-    if (PictureDecoders().size() == 3) {
-        EXPECT_THROW(LoadPictureFile(target, file, {}), PictureError);
+    // The built-in decoders have no fallback: no format takes it.
+    try {
+        LoadPictureFile(target, file, {});
+        FAIL() << "loaded an unknown extension";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("no picture format"), std::string::npos) << e.what();
     }
 }
 
@@ -306,17 +310,18 @@ TEST(GifTest, LocalMapAndInterlacedRows) {
 
 // A decoder registered for an extension wins; non-JPEG/GIF/BMP pictures are flattened on Color.
 TEST(DecoderTableTest, RegisteredDecoderAndFlattening) {
-    const std::size_t before = PictureDecoders().size();
-    auto alpha = [](std::span<const std::uint8_t>, const std::string&, const PictureLoadOptions&) {
+    auto alpha = [](PictureInput&, const std::string&, const PictureLoadOptions&) {
         DecodedPicture p;
         p.Image = Bitmap(2, 1, 0x00ffffffu); // fully transparent white
         p.Image.At(1, 0) = 0x80ffffffu;      // half
         p.HasAlpha = true;
         return p;
     };
-    RegisterPictureDecoder({"test", {".TST", ".BMP"}, {}, alpha});
+    PictureDecoderRegistry decoders;
+    decoders.Add({"test", {".TST", ".BMP"}, nullptr, alpha});
     test::TempFolder dir;
     PictureLoadOptions options;
+    options.Decoders = &decoders;
     options.Color = 0x000000; // black
     Bitmap picture;
     LoadPictureFile(picture, dir.Write("a.tst", {1}), options);
@@ -324,7 +329,44 @@ TEST(DecoderTableTest, RegisteredDecoderAndFlattening) {
     EXPECT_EQ(picture.At(1, 0), 0xff808080u);
     LoadPictureFile(picture, dir.Write("a.bmp", {1}), options);
     EXPECT_EQ(picture.At(0, 0), 0xffffffffu); // a bitmap keeps its colours
-    PictureDecoders().resize(before);
+    // The registry is the caller's: the built-in one is untouched.
+    EXPECT_THROW(LoadPictureFile(picture, dir.Write("b.tst", {1}), {}), PictureError);
+}
+
+// The sniff decides before the decoder runs; a later entry for an extension wins, and an entry
+// without extensions takes the rest.
+TEST(DecoderTableTest, SniffFallbackAndOrder) {
+    int created = 0;
+    auto make = [&created](Pixel colour) {
+        return [&created, colour](PictureInput& in, const std::string&, const PictureLoadOptions&) {
+            ++created;
+            EXPECT_EQ(in.Head().size(), 2u);
+            DecodedPicture p;
+            p.Image = Bitmap(1, 1, colour);
+            return p;
+        };
+    };
+    PictureDecoderRegistry decoders;
+    decoders.Add({"first", {".ONE"}, nullptr, make(0xff000001u)})
+        .Add({"second", {".ONE"}, [](auto head) { return head[0] == 'X'; }, make(0xff000002u)})
+        .Add({"rest", {}, nullptr, make(0xff000003u)});
+    test::TempFolder dir;
+    PictureLoadOptions options;
+    options.Decoders = &decoders;
+    Bitmap picture;
+    LoadPictureFile(picture, dir.Write("a.one", {'X', 1}), options);
+    EXPECT_EQ(picture.At(0, 0), 0xff000002u);
+    LoadPictureFile(picture, dir.Write("a.other", {'X', 1}), options);
+    EXPECT_EQ(picture.At(0, 0), 0xff000003u);
+    EXPECT_EQ(created, 2);
+    try {
+        LoadPictureFile(picture, dir.Write("b.one", {'Y', 1}), options);
+        FAIL() << "the sniff let it through";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a second file"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(created, 2);
+    EXPECT_EQ(BuiltInPictureDecoders().Entries().size(), 3u);
 }
 
 } // namespace

@@ -254,11 +254,16 @@ TEST(PreparePictureTest, AFailingStepLeavesThePictureAsFarAsItGot) {
     EXPECT_EQ(picture.Width(), 200);
 }
 
-TEST(LoadOptionsForTest, AsksForAReducedDecodeOnlyWhenTheFitScales) {
+// The decoder learns the fit when it shrinks (a reduced-scale decode) or crops (only the
+// visible part kept), not when the size is left alone.
+TEST(LoadOptionsForTest, PassesTheFitOnlyWhenItScalesOrCrops) {
     PicturePreparation prep;
     PictureControl control = Control(1920, 1080);
     EXPECT_EQ(LoadOptionsFor(prep, control).FitWidth, 1920);
     prep.FitMode = 1;
+    EXPECT_EQ(LoadOptionsFor(prep, control).FitWidth, 1920);
+    EXPECT_EQ(LoadOptionsFor(prep, control).FitMode, 1);
+    prep.FitMode = 3;
     EXPECT_EQ(LoadOptionsFor(prep, control).FitWidth, 0);
     prep.FitMode = 2;
     prep.PrepareImage = false;

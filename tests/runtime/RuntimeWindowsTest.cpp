@@ -61,7 +61,6 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        RegisterQtPictureDecoder();
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
         int k = 0;
         for (const char* name : {"a.png", "b.png", "c.png"}) {

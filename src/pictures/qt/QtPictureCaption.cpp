@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/MulDiv.h"
+#include "platform/Limits.h"
 
 namespace imagesaver {
 
@@ -36,9 +36,12 @@ QString CaptionString(const std::string& bytes) {
 
 QFont CaptionQFont(const TCaptionFont& font) {
     QFont f(QString::fromLocal8Bit(font.Name.c_str()));
-    // Points at 96 dots per inch; a negative size is a height in pixels.
-    const int pixels = font.Size < 0 ? -font.Size : MulDiv(font.Size, 96, 72);
-    f.setPixelSize(std::max(1, pixels));
+    // Points at 96 dots per inch; a negative size is a height in pixels. Worked out in 64 bits
+    // (the most negative size has no positive counterpart in 32) and held to what a screen can
+    // show: a glyph a million pixels high would only make Qt allocate without end.
+    const long long size = font.Size;
+    const long long pixels = size < 0 ? -size : (size * 96 + 36) / 72;
+    f.setPixelSize(static_cast<int>(std::clamp(pixels, 1LL, static_cast<long long>(kMaxCaptionPixels))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);

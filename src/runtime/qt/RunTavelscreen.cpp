@@ -1,5 +1,6 @@
 #include "runtime/qt/RunTavelscreen.h"
 
+#include "pictures/qt/QtPictureDecoder.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "runtime/CaptionText.h"
@@ -11,6 +12,10 @@
 #include "settings/SettingsStore.h"
 
 #include <QEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <exception>
 
 namespace imagesaver {
@@ -26,6 +31,7 @@ TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview)
     c.SetStretch(false);
     c.SetStretchFine(false);
     c.Captions = &captions_;
+    c.Decoders = &DesktopPictureDecoders();
     if (preview_) c.Preparation.PadToClient = true;
     widget_->setGeometry(window->rect());
     widget_->setMouseTracking(true);
@@ -78,6 +84,11 @@ void TRunTavelscreen::ApplySettings() {
         try {
             c.LoadPictureFile(p.BackdropPicture, Settings.Back_Image_Filename);
             p.BackdropMode = Settings.Back_Image_UseTiled ? 1 : 2;
+            // Kept at the size it is shown, not at the size of the file.
+            // The window may not have its final size yet: the desktop's is the most it can get.
+            const QSize desktop = window_->screen() ? window_->screen()->virtualSize() : QSize();
+            FitBackdrop(p.BackdropPicture, p.BackdropMode, std::max({c.Width(), window_->width(), desktop.width()}),
+                        std::max({c.Height(), window_->height(), desktop.height()}));
         } catch (const std::exception&) {
             p.BackdropMode = 0; // a backdrop that cannot be read leaves the colour
         }
@@ -131,8 +142,9 @@ void TRunTavelscreen::UpdateCaption() {
 }
 
 void TRunTavelscreen::LoadScrambled(const std::string& file) {
-    TempPlainPicture plain(Settings.TempPictureBase, file);
-    if (plain.Ready()) widget_->Control().LoadPicture(plain.Path());
+    // Unscrambled in memory: no plain copy is written anywhere.
+    std::vector<std::uint8_t> plain;
+    if (ReadScrambledPicture(file, plain)) widget_->Control().LoadPictureData(plain, file);
 }
 
 void TRunTavelscreen::RepaintNow() {

@@ -23,6 +23,13 @@ private:
         return path.toStdString();
     }
 
+    // The loader with the desktop's picture formats.
+    static PictureLoadOptions Desktop() {
+        PictureLoadOptions options;
+        options.Decoders = &DesktopPictureDecoders();
+        return options;
+    }
+
     static int CountPixels(const Bitmap& b, bool (*match)(Pixel)) {
         int n = 0;
         for (int y = 0; y < b.Height(); ++y)
@@ -33,7 +40,6 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        RegisterQtPictureDecoder();
     }
 
     // A PNG with alpha becomes a bitmap with Color behind it.
@@ -43,7 +49,7 @@ private slots:
         image.setPixelColor(1, 0, QColor(255, 255, 255, 255));
         image.setPixelColor(2, 0, QColor(255, 255, 255, 128));
         Bitmap picture;
-        PictureLoadOptions options;
+        PictureLoadOptions options = Desktop();
         options.Color = 0xff0000; // blue
         LoadPictureFile(picture, Save(image, "alpha.PNG", "PNG"), options);
         QCOMPARE(picture.Width(), 4);
@@ -56,7 +62,7 @@ private slots:
         QImage image(3, 3, QImage::Format_RGB32);
         image.fill(QColor(10, 20, 30));
         Bitmap picture;
-        LoadPictureFile(picture, Save(image, "plain.bmp", "BMP"), {});
+        LoadPictureFile(picture, Save(image, "plain.bmp", "BMP"), Desktop());
         QCOMPARE(picture.Width(), 3);
         QCOMPARE(picture.At(2, 2), 0xff0a141eu);
     }
@@ -69,7 +75,7 @@ private slots:
         QVERIFY(QFile::copy(QString::fromStdString(png), QString::fromStdString(bmp)));
         Bitmap picture;
         try {
-            LoadPictureFile(picture, bmp, {});
+            LoadPictureFile(picture, bmp, Desktop());
             QFAIL("a PNG behind a .bmp name loaded");
         } catch (const PictureError& e) {
             QVERIFY2(std::string(e.what()).find("BMP") != std::string::npos, e.what());
@@ -83,7 +89,7 @@ private slots:
         file.close();
         Bitmap picture;
         try {
-            LoadPictureFile(picture, file.fileName().toStdString(), {});
+            LoadPictureFile(picture, file.fileName().toStdString(), Desktop());
             QFAIL("loaded");
         } catch (const PictureError& e) {
             QVERIFY2(std::string(e.what()).find(".XYZ") != std::string::npos, e.what());
@@ -96,7 +102,7 @@ private slots:
         file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         file.close();
         Bitmap picture(1, 1);
-        QVERIFY_THROWS_EXCEPTION(PictureError, LoadPictureFile(picture, file.fileName().toStdString(), {}));
+        QVERIFY_THROWS_EXCEPTION(PictureError, LoadPictureFile(picture, file.fileName().toStdString(), Desktop()));
         QCOMPARE(picture.Width(), 1);
     }
 
@@ -159,6 +165,7 @@ private slots:
         control.Width = 200;
         control.Height = 150;
         control.Captions = &renderer;
+        control.Decoders = &DesktopPictureDecoders();
         Bitmap picture;
         QVERIFY(LoadPicture(picture, file, prep, control));
         QCOMPARE(picture.Width(), 200);
