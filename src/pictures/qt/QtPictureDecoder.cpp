@@ -52,6 +52,30 @@ int ExifOrientationOf(QImageIOHandler::Transformations t) {
     }
 }
 
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// An uncompressed BMP whose file ends before its rows do: the plug-in would show the missing
+// rows black after allocating for all of them. Refused as every other picture whose data ends
+// early is.
+void CheckBmpLength(PictureInput& input) {
+    std::uint8_t header[34] = {};
+    input.Seek(0);
+    if (input.Read(header, sizeof header) != sizeof header || header[0] != 'B' || header[1] != 'M') return;
+    const std::span<const std::uint8_t> h(header);
+    const std::uint32_t infoSize = Le32(h, 14);
+    if (infoSize < 40 || Le32(h, 30) != 0) return; // old headers and compressed rows: the plug-in's call
+    const auto width = static_cast<std::int32_t>(Le32(h, 18)), height = static_cast<std::int32_t>(Le32(h, 22));
+    const unsigned bits = static_cast<unsigned>(header[28]) | static_cast<unsigned>(header[29]) << 8;
+    if (width <= 0 || height == 0 || bits == 0 || bits > 32) return;
+    const std::uint64_t row = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+    if (static_cast<std::uint64_t>(Le32(h, 10)) + row * rows > input.Size())
+        throw PictureError("truncated BMP file: it ends before its picture does");
+}
+
 } // namespace
 
 DecodedPicture DecodeWithQt(PictureInput& input, const std::string& extension, const PictureLoadOptions& options) {
@@ -59,6 +83,7 @@ DecodedPicture DecodeWithQt(PictureInput& input, const std::string& extension, c
     if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format))
         throw PictureError("no picture format is registered for the extension \"" + extension + "\"");
 
+    if (format == "bmp") CheckBmpLength(input);
     PictureInputDevice device(input, options.Cancel);
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
