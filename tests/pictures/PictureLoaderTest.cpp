@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "PictureTestFiles.h"
@@ -64,6 +65,15 @@ Bytes TruncatedProgressiveJpeg() {
     b.resize(b.size() * 2 / 3);
     return b;
 }
+// The same cut files with an end-of-image marker appended: the data still ends before the
+// picture does (they showed as grey pictures before).
+Bytes WithEndMarker(Bytes b) {
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    return b;
+}
+Bytes TruncatedJpegWithEndMarker() { return WithEndMarker(TruncatedJpeg()); }
+Bytes TruncatedProgressiveJpegWithEndMarker() { return WithEndMarker(TruncatedProgressiveJpeg()); }
 Bytes HeaderOnlyJpeg() { return {0xFF, 0xD8, 0xFF}; }
 Bytes GifBehindJpegName() { return test::MakeGif({}); }
 Bytes JpegBehindGifName() { return test::MakeJpeg(test::Quadrants(8, 8)); }
@@ -127,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"EmptyGif", "empty.gif", Empty, "empty file"},
         CorruptCase{"TruncatedJpeg", "truncated.jpg", TruncatedJpeg, "truncated"},
         CorruptCase{"TruncatedProgressiveJpeg", "truncated-progressive.jpg", TruncatedProgressiveJpeg, "truncated"},
+        CorruptCase{"TruncatedJpegWithEndMarker", "truncated-eoi.jpg", TruncatedJpegWithEndMarker, "truncated"},
+        CorruptCase{"TruncatedProgressiveJpegWithEndMarker", "truncated-progressive-eoi.jpg",
+                    TruncatedProgressiveJpegWithEndMarker, "truncated"},
         CorruptCase{"HeaderOnlyJpeg", "header-only.jpg", HeaderOnlyJpeg, "JPEG"},
         CorruptCase{"GifBehindJpegName", "gif-named.jpg", GifBehindJpegName, "looks like GIF"},
         CorruptCase{"JpegBehindGifName", "jpeg-named.gif", JpegBehindGifName, "looks like JPEG"},
@@ -206,6 +219,58 @@ TEST(ReducedJpegDecodeTest, PreparesLikeAFullDecode) {
     EXPECT_EQ(reduced.Width(), 300);
     for (auto [x, y] : {std::pair{20, 20}, std::pair{280, 20}, std::pair{20, 180}, std::pair{280, 180}})
         EXPECT_TRUE(Near(reduced.At(x, y), whole.At(x, y), 12)) << x << "," << y;
+}
+
+// A crop (FitMode 1) keeps only the visible part while decoding, for every orientation; the
+// prepared picture is the same, pixel for pixel, as a full decode cropped afterwards.
+class CroppedJpegDecodeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CroppedJpegDecodeTest, PreparesExactlyLikeAFullDecode) {
+    const int orientation = GetParam();
+    test::TempFolder dir;
+    // Wider than the control on one axis only, so both the crop and the bands are exercised.
+    const std::string file =
+        dir.Write("crop.jpg", test::MakeJpeg(test::Quadrants(160, 72), 90, orientation == 1 ? 0 : orientation));
+    PicturePreparation prep;
+    prep.FitMode = 1;
+    PictureControl control;
+    control.Width = 100;
+    control.Height = 90;
+    Bitmap cropped, whole;
+    const PictureSize full = LoadPictureFile(cropped, file, LoadOptionsFor(prep, control));
+    LoadPictureFile(whole, file, {});
+    EXPECT_EQ(full, (PictureSize{whole.Width(), whole.Height()}));
+    EXPECT_LT(static_cast<std::int64_t>(cropped.Width()) * cropped.Height(),
+              static_cast<std::int64_t>(whole.Width()) * whole.Height());
+    PicturePreparation prepA = prep, prepB = prep;
+    ASSERT_TRUE(PreparePicture(cropped, prepA, control, full));
+    ASSERT_TRUE(PreparePicture(whole, prepB, control, {}));
+    EXPECT_EQ(prepA.ImageRect, prepB.ImageRect);
+    EXPECT_EQ(cropped, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, CroppedJpegDecodeTest, ::testing::Range(1, 9));
+
+// A load whose cancel flag is set stops with PictureLoadCancelled and leaves the target.
+TEST(PictureLoadCancelTest, ASetFlagAbandonsTheLoad) {
+    test::TempFolder dir;
+    const std::string jpeg = dir.Write("a.jpg", test::MakeJpeg(test::Quadrants(64, 64), 90, 0, true));
+    test::GifLayout layout;
+    layout.ScreenWidth = layout.Width = 64;
+    layout.ScreenHeight = layout.Height = 128;
+    const std::string gif = dir.Write("a.gif", test::MakeGif(layout));
+    std::atomic<bool> cancel{true};
+    PictureLoadOptions options;
+    options.Cancel = &cancel;
+    for (const std::string& file : {jpeg, gif}) {
+        Bitmap target(1, 1, 0xff010203u);
+        EXPECT_THROW(LoadPictureFile(target, file, options), PictureLoadCancelled) << file;
+        EXPECT_EQ(target, Bitmap(1, 1, 0xff010203u));
+    }
+    cancel = false;
+    Bitmap target;
+    EXPECT_NO_THROW(LoadPictureFile(target, jpeg, options));
+    EXPECT_EQ(target.Width(), 64);
 }
 
 // A turned photo is decoded at a reduced scale too, turned, then fitted: same size as in full.

@@ -73,6 +73,35 @@ TEST(FitPictureTest, ShrinkUsesTheFullSizeOfAReducedDecode) {
     EXPECT_EQ(reduced.Height(), 1080);
 }
 
+// A backdrop is kept at the size it is shown: stretched to the control, or, tiled, only the
+// part of a large tile that shows. A tile within the control and an unsized control keep it.
+struct BackdropCase {
+    const char* Name;
+    int Mode, TileW, TileH, ControlW, ControlH, KeptW, KeptH;
+};
+class FitBackdropTest : public ::testing::TestWithParam<BackdropCase> {};
+
+TEST_P(FitBackdropTest, KeepsWhatShows) {
+    const BackdropCase& c = GetParam();
+    Bitmap backdrop(c.TileW, c.TileH, kRed);
+    backdrop.At(0, 0) = 0xff00ff00u;
+    FitBackdrop(backdrop, c.Mode, c.ControlW, c.ControlH);
+    EXPECT_EQ(backdrop.Width(), c.KeptW);
+    EXPECT_EQ(backdrop.Height(), c.KeptH);
+    if (c.Mode == 1) {
+        EXPECT_EQ(backdrop.At(0, 0), 0xff00ff00u); // tiles start at the corner
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FitBackdropTest,
+                         ::testing::Values(BackdropCase{"StretchedLarge", 2, 4000, 3000, 800, 600, 800, 600},
+                                           BackdropCase{"StretchedSmall", 2, 40, 30, 800, 600, 800, 600},
+                                           BackdropCase{"TiledLarge", 1, 4000, 3000, 800, 600, 800, 600},
+                                           BackdropCase{"TiledWideOnly", 1, 4000, 30, 800, 600, 800, 30},
+                                           BackdropCase{"TiledSmall", 1, 40, 30, 800, 600, 40, 30},
+                                           BackdropCase{"NoControlSize", 2, 4000, 3000, 0, 0, 4000, 3000}),
+                         [](const auto& tc) { return std::string(tc.param.Name); });
+
 TEST(ScalePictureTest, KeepsFlatColourAndOpacityBothWays) {
     for (auto [w, h] : {std::pair{7, 5}, std::pair{300, 200}, std::pair{13, 170}}) {
         const Bitmap scaled = ScalePicture(Bitmap(97, 61, 0xff123456u), w, h);

@@ -26,6 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Under the address sanitizer resident memory is mostly the sanitizer's own (shadow memory,
+// quarantine) and code runs several times slower: only outcomes are checked strictly then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr double kTimeScale = kSanitized ? 10 : 1;
+
 struct ProbeResult {
     std::string Outcome; // "shown W H" or "refused REASON"
     long Ms = -1, PeakMb = -1, KeptMb = -1;
@@ -135,7 +144,7 @@ TEST_P(HostilePictureTest, LoadsWithinItsBounds) {
     const std::string path = c.Make(dir_);
     ASSERT_FALSE(path.empty());
     // Killed well past the bound, so a hang fails the case instead of the whole run.
-    const ProbeResult r = RunProbe(c.Mode, path, c.Fit, c.CancelMs, static_cast<int>(c.MaxSeconds * 6));
+    const ProbeResult r = RunProbe(c.Mode, path, c.Fit, c.CancelMs, static_cast<int>(c.MaxSeconds * kTimeScale * 6));
     std::printf("[hostile] %-28s %-60s %6ld ms %5ld MB peak %5ld MB kept\n", c.Name, r.Outcome.c_str(), r.Ms,
                 r.PeakMb, r.KeptMb);
     if (c.Shown) {
@@ -144,8 +153,9 @@ TEST_P(HostilePictureTest, LoadsWithinItsBounds) {
         EXPECT_EQ(r.Outcome.rfind("refused ", 0), 0u) << r.Outcome;
         EXPECT_NE(r.Outcome.find(c.Reason), std::string::npos) << r.Outcome;
     }
-    EXPECT_LE(r.WallSeconds, c.MaxSeconds) << r.Outcome;
+    EXPECT_LE(r.WallSeconds, c.MaxSeconds * kTimeScale) << r.Outcome;
     EXPECT_GE(r.PeakMb, 0);
+    if (kSanitized) return;
     EXPECT_LE(r.PeakMb, c.MaxPeakMb) << r.Outcome;
     if (c.MaxKeptMb >= 0) {
         EXPECT_LE(r.KeptMb, c.MaxKeptMb) << r.Outcome;

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 #include "pictures/PicturePreparation.h"
 #include "pictures/qt/QtPictureCaption.h"
 #include "pictures/qt/QtPictureDecoder.h"
@@ -122,6 +124,25 @@ private slots:
         QVERIFY(f.bold() && f.italic() && f.underline() && f.strikeOut());
         font.Size = 8;
         QCOMPARE(CaptionQFont(font).pixelSize(), 11);
+    }
+
+    // Any 32-bit "FontSize" gives a usable pixel size; the most negative one was negated in 32
+    // bits before (undefined behaviour).
+    void fontSizeExtremes_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("most negative") << std::numeric_limits<int>::min() << kMaxCaptionPixels;
+        QTest::newRow("pixels") << -12 << 12;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("points") << 9 << 12;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << kMaxCaptionPixels;
+    }
+    void fontSizeExtremes() {
+        QFETCH(int, size);
+        QFETCH(int, pixels);
+        TCaptionFont font;
+        font.Size = size;
+        QCOMPARE(CaptionQFont(font).pixelSize(), pixels);
     }
 
     // The caption is drawn in its colour inside its measured cell, and nowhere else.
