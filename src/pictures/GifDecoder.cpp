@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
-
 #include <gif_lib.h>
+#include <vector>
 
 namespace imagesaver {
 
@@ -24,7 +23,8 @@ int ReadInput(GifFileType* gif, GifByteType* buffer, int length) {
     try {
         std::size_t total = 0;
         while (total < static_cast<std::size_t>(length)) {
-            const std::size_t n = in->Input.Read(buffer + total, static_cast<std::size_t>(length) - total);
+            const std::size_t n =
+                in->Input.Read(buffer + total, static_cast<std::size_t>(length) - total);
             if (n == 0) break;
             total += n;
         }
@@ -61,18 +61,19 @@ std::array<Pixel, 256> Palette(const ColorMapObject* map) {
     const int n = std::min(map->ColorCount, 256);
     for (int i = 0; i < n; ++i) {
         const GifColorType c = map->Colors[i];
-        palette[static_cast<std::size_t>(i)] = kOpaque | static_cast<Pixel>(c.Red) << 16 |
-                                               static_cast<Pixel>(c.Green) << 8 | c.Blue;
+        palette[static_cast<std::size_t>(i)] =
+            kOpaque | static_cast<Pixel>(c.Red) << 16 | static_cast<Pixel>(c.Green) << 8 | c.Blue;
     }
     return palette;
 }
 
 } // namespace
 
-DecodedPicture DecodeGif(PictureInput& source, const std::string&, const PictureLoadOptions& options) {
+DecodedPicture DecodeGif(PictureInput& source, const std::string&,
+                         const PictureLoadOptions& options) {
     const auto head = source.Head();
-    if (head.size() < 6 || (std::memcmp(head.data(), "GIF87a", 6) != 0 &&
-                            std::memcmp(head.data(), "GIF89a", 6) != 0))
+    if (head.size() < 6 ||
+        (std::memcmp(head.data(), "GIF87a", 6) != 0 && std::memcmp(head.data(), "GIF89a", 6) != 0))
         throw PictureError("not a GIF file");
     source.Seek(0);
     GifInput input{source};
@@ -89,11 +90,13 @@ DecodedPicture DecodeGif(PictureInput& source, const std::string&, const Picture
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) Fail("corrupt GIF data", gif->Error);
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                Fail("corrupt GIF data", gif->Error);
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
                 transparent = (block[1] & 0x01) ? block[4] : -1;
             while (block) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) Fail("corrupt GIF data", gif->Error);
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    Fail("corrupt GIF data", gif->Error);
             }
             continue;
         }
@@ -112,10 +115,10 @@ DecodedPicture DecodeGif(PictureInput& source, const std::string&, const Picture
         screenW = frame.Left + frame.Width;
         screenH = frame.Top + frame.Height;
     }
-    if (static_cast<std::int64_t>(screenW) * screenH > options.MaxPixels || screenW > kMaxBitmapSide ||
-        screenH > kMaxBitmapSide)
-        throw PictureError("GIF screen of " + std::to_string(screenW) + " x " + std::to_string(screenH) +
-                           " pixels is larger than the limit");
+    if (static_cast<std::int64_t>(screenW) * screenH > options.MaxPixels ||
+        screenW > kMaxBitmapSide || screenH > kMaxBitmapSide)
+        throw PictureError("GIF screen of " + std::to_string(screenW) + " x " +
+                           std::to_string(screenH) + " pixels is larger than the limit");
 
     const std::int64_t needed = static_cast<std::int64_t>(screenW) * screenH * 4 + frame.Width;
     if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
@@ -141,12 +144,15 @@ DecodedPicture DecodeGif(PictureInput& source, const std::string&, const Picture
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     int done = 0;
     for (int row : order) {
-        if ((++done & 63) == 0 && CancelRequested(options.Cancel)) throw PictureLoadCancelled("loading abandoned");
-        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) Fail("corrupt GIF data", gif->Error, &input);
+        if ((++done & 63) == 0 && CancelRequested(options.Cancel))
+            throw PictureLoadCancelled("loading abandoned");
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+            Fail("corrupt GIF data", gif->Error, &input);
         const int y = frame.Top + row;
         if (y < 0 || y >= screenH || x0 >= x1) continue;
         Pixel* out = result.Image.Row(y);
-        for (int x = x0; x < x1; ++x) out[x] = palette[line[static_cast<std::size_t>(x - frame.Left)]];
+        for (int x = x0; x < x1; ++x)
+            out[x] = palette[line[static_cast<std::size_t>(x - frame.Left)]];
     }
     return result;
 }

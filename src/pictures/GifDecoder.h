@@ -6,10 +6,10 @@
 // control's Color. A file without any colour map gets a grey ramp; indices past the end of a
 // colour map are black. A file that ends inside the first image fails, as a truncated JPEG does.
 
-#include <string>
-
 #include "pictures/PictureInput.h"
 #include "pictures/PictureLoader.h"
+
+#include <string>
 
 namespace imagesaver {
 

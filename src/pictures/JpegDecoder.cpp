@@ -1,20 +1,19 @@
 #include "pictures/JpegDecoder.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <vector>
-
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegErrorManager.h"
 #include "pictures/PicturePreparation.h"
 #include "pictures/PictureScaler.h"
 #include "platform/Rect.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <memory>
+#include <vector>
 
 namespace imagesaver {
 
@@ -48,8 +47,10 @@ struct InputSource {
     JOCTET Buffer[64 * 1024];
 };
 
-void InitSource(j_decompress_ptr) {}
-void TermSource(j_decompress_ptr) {}
+void InitSource(j_decompress_ptr) {
+}
+void TermSource(j_decompress_ptr) {
+}
 
 boolean FillInput(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<InputSource*>(cinfo->src);
@@ -110,7 +111,12 @@ void CmykRowToPixels(std::uint8_t* row, int width, bool inverted) {
     auto* out = reinterpret_cast<Pixel*>(row);
     for (int x = 0; x < width; ++x) {
         unsigned c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
-        if (!inverted) { c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k; }
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
         const unsigned r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
         out[x] = kOpaque | r << 16 | g << 8 | b;
     }
@@ -119,14 +125,22 @@ void CmykRowToPixels(std::uint8_t* row, int width, bool inverted) {
 // Where the upright pixel (x, y) of a picture stored as w × h lies in the stored picture.
 TPoint StoredPoint(int orientation, int x, int y, int w, int h) {
     switch (orientation) {
-    case 2: return {w - 1 - x, y};
-    case 3: return {w - 1 - x, h - 1 - y};
-    case 4: return {x, h - 1 - y};
-    case 5: return {y, x};
-    case 6: return {y, h - 1 - x};
-    case 7: return {w - 1 - y, h - 1 - x};
-    case 8: return {w - 1 - y, x};
-    default: return {x, y};
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - 1 - x};
+    case 7:
+        return {w - 1 - y, h - 1 - x};
+    case 8:
+        return {w - 1 - y, x};
+    default:
+        return {x, y};
     }
 }
 
@@ -142,7 +156,8 @@ TRect StoredRect(int orientation, const TRect& r, int w, int h) {
 // rows a batch at a time keeps those writes in runs.
 class OrientedWriter {
 public:
-    OrientedWriter(Bitmap& out, int orientation, int w, int h) : out_(out), o_(orientation), w_(w), h_(h) {}
+    OrientedWriter(Bitmap& out, int orientation, int w, int h)
+        : out_(out), o_(orientation), w_(w), h_(h) {}
 
     // rows[i] is the stored row y + i of the region, from its left edge.
     void Write(int y, int n, const Pixel* const* rows) {
@@ -150,8 +165,10 @@ public:
             for (int i = 0; i < n; ++i) {
                 const int sy = y + i;
                 Pixel* dst = out_.Row(o_ == 3 || o_ == 4 ? h_ - 1 - sy : sy);
-                if (o_ == 2 || o_ == 3) std::reverse_copy(rows[i], rows[i] + w_, dst);
-                else std::memcpy(dst, rows[i], static_cast<std::size_t>(w_) * sizeof(Pixel));
+                if (o_ == 2 || o_ == 3)
+                    std::reverse_copy(rows[i], rows[i] + w_, dst);
+                else
+                    std::memcpy(dst, rows[i], static_cast<std::size_t>(w_) * sizeof(Pixel));
             }
             return;
         }
@@ -178,8 +195,10 @@ std::int64_t CoefficientBytes(const jpeg_decompress_struct& info) {
     std::int64_t bytes = 0;
     for (int i = 0; i < info.num_components; ++i) {
         const jpeg_component_info& c = info.comp_info[i];
-        const std::int64_t w = (c.width_in_blocks + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
-        const std::int64_t h = (c.height_in_blocks + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
+        const std::int64_t w =
+            (c.width_in_blocks + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
+        const std::int64_t h =
+            (c.height_in_blocks + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
         bytes += w * h * static_cast<std::int64_t>(sizeof(JBLOCK));
     }
     return bytes;
@@ -198,7 +217,8 @@ int JpegScaleFor(int width, int height, int needWidth, int needHeight) {
     return 8;
 }
 
-DecodedPicture DecodeJpeg(PictureInput& input, const std::string&, const PictureLoadOptions& options) {
+DecodedPicture DecodeJpeg(PictureInput& input, const std::string&,
+                          const PictureLoadOptions& options) {
     const auto head = input.Head();
     if (head.size() < 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
         throw PictureError("not a JPEG file");
@@ -217,8 +237,10 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&, const Picture
     InputSource* src = source.get();
     PictureInput* in = &input;
     const bool ok = JpegCall(d.Errors, [info, memory, src, in, autoRotate] {
-        if (!memory.empty()) jpeg_mem_src(info, memory.data(), static_cast<unsigned long>(memory.size()));
-        else UseInputSource(info, *src, *in);
+        if (!memory.empty())
+            jpeg_mem_src(info, memory.data(), static_cast<unsigned long>(memory.size()));
+        else
+            UseInputSource(info, *src, *in);
         if (autoRotate) jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_read_header(info, TRUE);
     });
@@ -229,8 +251,8 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&, const Picture
     const int storedH = static_cast<int>(d.Info.image_height);
     if (storedW <= 0 || storedH <= 0 || storedW > kMaxBitmapSide || storedH > kMaxBitmapSide ||
         static_cast<std::int64_t>(storedW) * storedH > options.MaxPixels)
-        throw PictureError("picture of " + std::to_string(storedW) + " x " + std::to_string(storedH) +
-                           " pixels is larger than the limit");
+        throw PictureError("picture of " + std::to_string(storedW) + " x " +
+                           std::to_string(storedH) + " pixels is larger than the limit");
     const int orientation = autoRotate ? OrientationOf(d.Info) : 1;
     const bool swap = OrientationSwapsAxes(orientation);
     const PictureSize full = swap ? PictureSize{storedH, storedW} : PictureSize{storedW, storedH};
@@ -244,16 +266,19 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&, const Picture
     TRect region{0, 0, storedW, storedH}; // stored rows and columns kept
     const bool fit = options.FitWidth > 0 && options.FitHeight > 0;
     if (fit && (options.FitMode == 0 || options.FitMode == 2)) {
-        const PictureSize need = FitSize(full, options.FitWidth, options.FitHeight, options.FitMode);
+        const PictureSize need =
+            FitSize(full, options.FitWidth, options.FitHeight, options.FitMode);
         if (need.Width < full.Width && need.Height < full.Height) {
             plan = Plan::Scale;
             outSize = need;
             scale = swap ? JpegScaleFor(storedW, storedH, need.Height, need.Width)
                          : JpegScaleFor(storedW, storedH, need.Width, need.Height);
         }
-    } else if (fit && options.FitMode == 1 && (full.Width > options.FitWidth || full.Height > options.FitHeight)) {
+    } else if (fit && options.FitMode == 1 &&
+               (full.Width > options.FitWidth || full.Height > options.FitHeight)) {
         plan = Plan::Crop;
-        const int cw = std::min(full.Width, options.FitWidth), ch = std::min(full.Height, options.FitHeight);
+        const int cw = std::min(full.Width, options.FitWidth),
+                  ch = std::min(full.Height, options.FitHeight);
         const int cx = (full.Width - cw) / 2, cy = (full.Height - ch) / 2;
         outSize = {cw, ch};
         region = StoredRect(orientation, {cx, cy, cx + cw, cy + ch}, storedW, storedH);
@@ -261,15 +286,20 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&, const Picture
     d.Info.scale_num = static_cast<unsigned>(scale);
     d.Info.scale_denom = 8;
     const bool cmyk = d.Info.jpeg_color_space == JCS_CMYK || d.Info.jpeg_color_space == JCS_YCCK;
-    if (cmyk) d.Info.out_color_space = JCS_CMYK;
-    else d.Info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    if (cmyk)
+        d.Info.out_color_space = JCS_CMYK;
+    else
+        d.Info.out_color_space =
+            std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     if (scale < 8) {
         // The picture is resampled down afterwards, which smooths far more than fancy chroma
         // upsampling would; the merged upsampler is markedly faster.
         d.Info.do_fancy_upsampling = FALSE;
     }
-    if (!JpegCall(d.Errors, [info] { jpeg_calc_output_dimensions(info); })) d.Fail("corrupt JPEG data");
-    const int outW = static_cast<int>(d.Info.output_width), outH = static_cast<int>(d.Info.output_height);
+    if (!JpegCall(d.Errors, [info] { jpeg_calc_output_dimensions(info); }))
+        d.Fail("corrupt JPEG data");
+    const int outW = static_cast<int>(d.Info.output_width),
+              outH = static_cast<int>(d.Info.output_height);
 
     // Everything the decode holds at its peak, checked before any of it is allocated.
     constexpr int kBatch = 16;
@@ -297,20 +327,24 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&, const Picture
     if (plan == Plan::Scale) {
         // Shrunk in the stored orientation, then turned: the turn then copies only the small
         // picture.
-        result.Image = swap ? Bitmap(outSize.Height, outSize.Width) : Bitmap(outSize.Width, outSize.Height);
+        result.Image =
+            swap ? Bitmap(outSize.Height, outSize.Width) : Bitmap(outSize.Width, outSize.Height);
         scaler = std::make_unique<RowScaler>(outW, outH, result.Image);
     } else {
         result.Image = Bitmap(outSize.Width, outSize.Height);
-        writer = std::make_unique<OrientedWriter>(result.Image, orientation, RectWidth(region), RectHeight(region));
+        writer = std::make_unique<OrientedWriter>(result.Image, orientation, RectWidth(region),
+                                                  RectHeight(region));
     }
     JSAMPROW rows[kBatch];
     const Pixel* kept[kBatch];
-    while (static_cast<int>(d.Info.output_scanline) < std::min(outH, static_cast<int>(region.Bottom))) {
+    while (static_cast<int>(d.Info.output_scanline) <
+           std::min(outH, static_cast<int>(region.Bottom))) {
         if (CancelRequested(options.Cancel)) throw PictureLoadCancelled("loading abandoned");
         const int first = static_cast<int>(d.Info.output_scanline);
         const int n = std::min(kBatch, outH - first);
         for (int i = 0; i < n; ++i)
-            rows[i] = reinterpret_cast<JSAMPROW>(batch.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(outW));
+            rows[i] = reinterpret_cast<JSAMPROW>(batch.data() + static_cast<std::size_t>(i) *
+                                                                    static_cast<std::size_t>(outW));
         JDIMENSION got = 0;
         JSAMPARRAY rowArray = rows;
         if (!JpegCall(d.Errors, [info, rowArray, n, &got] {

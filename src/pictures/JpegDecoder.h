@@ -8,10 +8,10 @@
 // it will be cropped, only the visible part is kept. Turned photos (EXIF orientation) are
 // turned as the rows come, so no second full-size copy is made.
 
-#include <string>
-
 #include "pictures/PictureInput.h"
 #include "pictures/PictureLoader.h"
+
+#include <string>
 
 namespace imagesaver {
 

@@ -1,10 +1,9 @@
 #include "pictures/JpegErrorManager.h"
 
-#include <cstdio>
-
-#include <jerror.h>
-
 #include "platform/Limits.h"
+
+#include <cstdio>
+#include <jerror.h>
 
 namespace imagesaver {
 
@@ -27,7 +26,8 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-void OutputMessage(j_common_ptr) {} // the library never prints
+void OutputMessage(j_common_ptr) {
+} // the library never prints
 
 std::int64_t BlocksOf(const jpeg_component_info& c) {
     return static_cast<std::int64_t>(c.width_in_blocks) * c.height_in_blocks;
@@ -45,7 +45,8 @@ void CheckScans(j_common_ptr cinfo) {
     if (d->input_scan_number == manager->WorkScan) return;
     manager->WorkScan = d->input_scan_number;
     if (d->input_scan_number > kMaxJpegScans) {
-        std::snprintf(manager->Message, sizeof manager->Message, "more than %d scans", kMaxJpegScans);
+        std::snprintf(manager->Message, sizeof manager->Message, "more than %d scans",
+                      kMaxJpegScans);
         std::longjmp(manager->Jump, 1);
     }
     for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)

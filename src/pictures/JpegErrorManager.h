@@ -10,10 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <jpeglib.h>
 #include <string>
 #include <type_traits>
-
-#include <jpeglib.h>
 
 namespace imagesaver {
 
@@ -46,10 +45,9 @@ void InstallJpegScanLimit(jpeg_decompress_struct& cinfo, JpegErrorManager& manag
 // failed inside it.
 bool JpegTry(JpegErrorManager& manager, void (*step)(void* context), void* context);
 
-template <class Step>
-bool JpegCall(JpegErrorManager& manager, Step&& step) {
-    return JpegTry(manager, [](void* c) { (*static_cast<std::remove_reference_t<Step>*>(c))(); },
-                   &step);
+template <class Step> bool JpegCall(JpegErrorManager& manager, Step&& step) {
+    return JpegTry(
+        manager, [](void* c) { (*static_cast<std::remove_reference_t<Step>*>(c))(); }, &step);
 }
 
 } // namespace imagesaver

@@ -6,14 +6,14 @@
 // content disagree), Create decodes it. The extension chooses the entry; the last entry for an
 // extension wins, and an entry without extensions takes every extension no other entry names.
 
+#include "pictures/PictureInput.h"
+#include "pictures/PictureLoader.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "pictures/PictureInput.h"
-#include "pictures/PictureLoader.h"
 
 namespace imagesaver {
 

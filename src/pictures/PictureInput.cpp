@@ -1,15 +1,14 @@
 #include "pictures/PictureInput.h"
 
+#include "pictures/PictureLoader.h"
+#include "platform/Limits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "pictures/PictureLoader.h"
-#include "platform/Limits.h"
 
 namespace imagesaver {
 
@@ -32,7 +31,8 @@ PictureInput PictureInput::OpenFile(const std::string& fileName) {
     if (!S_ISREG(st.st_mode)) throw PictureError("not a regular file");
     if (st.st_size <= 0) throw PictureError("empty file");
     if (st.st_size > kMaxPictureFileBytes)
-        throw PictureError("file of " + std::to_string(st.st_size) + " bytes is larger than the limit of " +
+        throw PictureError("file of " + std::to_string(st.st_size) +
+                           " bytes is larger than the limit of " +
                            std::to_string(kMaxPictureFileBytes) + " bytes");
     input.size_ = static_cast<std::uint64_t>(st.st_size);
     input.headSize_ = input.Read(input.head_, sizeof input.head_);

@@ -1,10 +1,10 @@
 #include "pictures/PictureLoader.h"
 
-#include <cstring>
-#include <new>
-
 #include "pictures/PictureDecoderRegistry.h"
 #include "pictures/PictureInput.h"
+
+#include <cstring>
+#include <new>
 
 namespace imagesaver {
 
@@ -17,9 +17,14 @@ struct KnownSignature {
     std::size_t Size;
 };
 constexpr KnownSignature kKnown[] = {
-    {"JPEG", "\xFF\xD8\xFF", 3},    {"GIF", "GIF8", 4},       {"PNG", "\x89PNG", 4},
-    {"BMP", "BM", 2},               {"TIFF", "II*\0", 4},     {"TIFF", "MM\0*", 4},
-    {"WebP or another RIFF file", "RIFF", 4}, {"ICO", "\0\0\1\0", 4},
+    {"JPEG", "\xFF\xD8\xFF", 3},
+    {"GIF", "GIF8", 4},
+    {"PNG", "\x89PNG", 4},
+    {"BMP", "BM", 2},
+    {"TIFF", "II*\0", 4},
+    {"TIFF", "MM\0*", 4},
+    {"WebP or another RIFF file", "RIFF", 4},
+    {"ICO", "\0\0\1\0", 4},
 };
 
 std::string WhatItLooksLike(std::span<const std::uint8_t> data) {
@@ -33,7 +38,8 @@ const PictureDecoderRegistry& RegistryOf(const PictureLoadOptions& options) {
     return options.Decoders ? *options.Decoders : BuiltInPictureDecoders();
 }
 
-DecodedPicture Decode(PictureInput& input, const std::string& extension, const PictureLoadOptions& options) {
+DecodedPicture Decode(PictureInput& input, const std::string& extension,
+                      const PictureLoadOptions& options) {
     const PictureDecoderEntry& decoder = RegistryOf(options).For(extension);
     if (input.Size() == 0) throw PictureError("empty file");
     if (decoder.Sniff && !decoder.Sniff(input.Head()))
@@ -47,7 +53,8 @@ DecodedPicture Decode(PictureInput& input, const std::string& extension, const P
 }
 
 bool IsFlattened(const std::string& extension) {
-    return extension != ".JPG" && extension != ".JPEG" && extension != ".GIF" && extension != ".BMP";
+    return extension != ".JPG" && extension != ".JPEG" && extension != ".GIF" &&
+           extension != ".BMP";
 }
 
 template <class Open>
@@ -61,7 +68,8 @@ PictureSize Load(Bitmap& target, const std::string& extension, const std::string
         } else if (picture.HasAlpha) {
             // A bitmap keeps its colours as they are; only the alpha byte goes.
             Pixel* p = picture.Image.Data();
-            const std::size_t n = static_cast<std::size_t>(picture.Image.Width()) * picture.Image.Height();
+            const std::size_t n =
+                static_cast<std::size_t>(picture.Image.Width()) * picture.Image.Height();
             for (std::size_t i = 0; i < n; ++i) p[i] |= kOpaque;
         }
         target = std::move(picture.Image);
@@ -92,7 +100,8 @@ std::string UpperExtension(const std::string& fileName) {
 void ThrowOverBudget(std::int64_t needed, std::int64_t limit) {
     constexpr std::int64_t kMB = 1024 * 1024;
     throw PictureError("decoding it needs " + std::to_string((needed + kMB - 1) / kMB) +
-                       " MB, more than the " + std::to_string(limit / kMB) + " MB a picture may use");
+                       " MB, more than the " + std::to_string(limit / kMB) +
+                       " MB a picture may use");
 }
 
 DecodedPicture DecodePictureData(std::span<const std::uint8_t> data, const std::string& extension,
@@ -101,7 +110,8 @@ DecodedPicture DecodePictureData(std::span<const std::uint8_t> data, const std::
     return Decode(input, extension, options);
 }
 
-PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName, const PictureLoadOptions& options) {
+PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
+                            const PictureLoadOptions& options) {
     const std::string extension = UpperExtension(fileName);
     return Load(target, extension, fileName, options, [&] {
         RegistryOf(options).For(extension); // an unknown extension fails before the file is opened
@@ -109,8 +119,9 @@ PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName, const P
     });
 }
 
-PictureSize LoadPictureData(Bitmap& target, std::span<const std::uint8_t> data, const std::string& extension,
-                            const std::string& name, const PictureLoadOptions& options) {
+PictureSize LoadPictureData(Bitmap& target, std::span<const std::uint8_t> data,
+                            const std::string& extension, const std::string& name,
+                            const PictureLoadOptions& options) {
     return Load(target, extension, name, options, [&] { return PictureInput::FromMemory(data); });
 }
 

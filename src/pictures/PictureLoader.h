@@ -10,14 +10,14 @@
 // (kMaxPictureLoadBytes); a load that would need more is refused before it allocates. A load can
 // be abandoned from another thread through options.Cancel.
 
+#include "platform/Bitmap.h"
+#include "platform/Limits.h"
+
 #include <atomic>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
-
-#include "platform/Bitmap.h"
-#include "platform/Limits.h"
 
 namespace imagesaver {
 
@@ -65,7 +65,7 @@ struct PictureLoadOptions {
 
 // What a decoder hands back.
 struct DecodedPicture {
-    Bitmap Image;         // 0xAARRGGBB (non-premultiplied) when HasAlpha, else opaque
+    Bitmap Image; // 0xAARRGGBB (non-premultiplied) when HasAlpha, else opaque
     bool HasAlpha = false;
     PictureSize FullSize; // the picture's size at full scale, upright
 };

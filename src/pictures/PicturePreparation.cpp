@@ -1,17 +1,19 @@
 #include "pictures/PicturePreparation.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "pictures/PictureScaler.h"
 #include "platform/Blit.h"
 #include "platform/Random.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace imagesaver {
 
 namespace {
 
-bool Shrinks(int fitMode) { return fitMode == 0 || fitMode == 2; }
+bool Shrinks(int fitMode) {
+    return fitMode == 0 || fitMode == 2;
+}
 
 // One axis of the centred crop: source start, destination start, length.
 struct CropAxis {
@@ -87,7 +89,8 @@ void FitPicture(Bitmap& picture, PictureSize fullSize, int fitMode, const Pictur
     picture = std::move(cropped);
 }
 
-void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep, const PictureControl& control) {
+void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep,
+                       const PictureControl& control) {
     const int W = control.Width, H = control.Height;
     const int pw = picture.Width(), ph = picture.Height();
     const bool random = prep.RandomPosition && (pw < W || ph < H);
@@ -95,8 +98,10 @@ void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep, const Pi
     if (W <= 0 || H <= 0) return;
     Bitmap canvas(W, H, ColorToPixel(control.Color));
     if (!prep.BackdropPicture.Empty()) {
-        if (prep.BackdropMode == 1) TileBitmap(canvas, canvas.Bounds(), prep.BackdropPicture);
-        else if (prep.BackdropMode == 2) canvas = ScalePicture(prep.BackdropPicture, W, H);
+        if (prep.BackdropMode == 1)
+            TileBitmap(canvas, canvas.Bounds(), prep.BackdropPicture);
+        else if (prep.BackdropMode == 2)
+            canvas = ScalePicture(prep.BackdropPicture, W, H);
     }
     const int x = Place(W, pw, random);
     const int y = Place(H, ph, random);
@@ -104,7 +109,8 @@ void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep, const Pi
     picture = std::move(canvas);
 }
 
-void CaptionOnPicture(Bitmap& picture, const PicturePreparation& prep, const PictureControl& control) {
+void CaptionOnPicture(Bitmap& picture, const PicturePreparation& prep,
+                      const PictureControl& control) {
     if (prep.CaptionText.empty() || prep.CaptionPosition == 0) return;
     const int W = control.Width, H = control.Height;
     if (W <= 0 || H <= 0) return;
@@ -123,7 +129,8 @@ void PadPicture(Bitmap& picture, PicturePreparation& prep, const PictureControl&
                                            : prep.PreviousPicture.Bounds();
         const int rw = RectWidth(ref), rh = RectHeight(ref);
         if (prep.PadToClient || rw > pw || rh > ph) {
-            padded = Bitmap(std::max(pw, rw) + 3, std::max(ph, rh) + 3, ColorToPixel(control.Color));
+            padded =
+                Bitmap(std::max(pw, rw) + 3, std::max(ph, rh) + 3, ColorToPixel(control.Color));
             const int dx = (padded.Width() - pw) / 2 + 1;
             const int dy = (padded.Height() - ph) / 2 + 1;
             DrawBitmap(padded, dx, dy, picture);
@@ -162,11 +169,13 @@ bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparatio
     return PreparePicture(picture, prep, control, full);
 }
 
-bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data, const std::string& fileName,
-                         PicturePreparation& prep, const PictureControl& control) {
+bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data,
+                         const std::string& fileName, PicturePreparation& prep,
+                         const PictureControl& control) {
     PictureSize full;
     try {
-        full = LoadPictureData(picture, data, UpperExtension(fileName), fileName, LoadOptionsFor(prep, control));
+        full = LoadPictureData(picture, data, UpperExtension(fileName), fileName,
+                               LoadOptionsFor(prep, control));
     } catch (...) {
         return false;
     }
@@ -177,7 +186,8 @@ bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data, co
 void FitBackdrop(Bitmap& backdrop, int backdropMode, int width, int height) {
     if (backdrop.Empty() || width <= 0 || height <= 0) return;
     if (backdropMode == 2) {
-        if (backdrop.Width() != width || backdrop.Height() != height) backdrop = ScalePicture(backdrop, width, height);
+        if (backdrop.Width() != width || backdrop.Height() != height)
+            backdrop = ScalePicture(backdrop, width, height);
     } else if (backdropMode == 1 && (backdrop.Width() > width || backdrop.Height() > height)) {
         // Tiles start at the top-left corner, so only that much of a large tile ever shows.
         const int w = std::min(backdrop.Width(), width), h = std::min(backdrop.Height(), height);

@@ -5,24 +5,24 @@
 // previous picture. The transition control holds the members below and calls LoadPicture; the
 // steps are exposed one by one for the tests and the tool.
 
-#include <atomic>
-#include <cstdint>
-#include <span>
-#include <string>
-
 #include "pictures/Caption.h"
 #include "pictures/PictureLoader.h"
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
 
 namespace imagesaver {
 
 // The control's members that steer loading and preparation. An empty Bitmap means "no graphic".
 struct PicturePreparation {
     bool PrepareImage = true;
-    std::uint8_t FitMode = 0;       // 0 shrink to fit, 1 crop centred, 2 always scale, else leave
+    std::uint8_t FitMode = 0; // 0 shrink to fit, 1 crop centred, 2 always scale, else leave
     bool RandomPosition = false;
-    std::uint8_t BackdropMode = 0;  // 0 Color, 1 BackdropPicture tiled, 2 stretched
+    std::uint8_t BackdropMode = 0; // 0 Color, 1 BackdropPicture tiled, 2 stretched
     Bitmap BackdropPicture;
     std::string CaptionText;
     TCaptionFont CaptionFont;
@@ -31,7 +31,7 @@ struct PicturePreparation {
     std::int32_t CaptionY = 0;
     bool PadToClient = false;
     TRect ImageRect;
-    Bitmap PreviousPicture;         // copy of the last prepared picture before padding
+    Bitmap PreviousPicture; // copy of the last prepared picture before padding
 };
 
 // The control's side: its size, its Color (0x00BBGGRR), the "AutoRotate" setting and the
@@ -43,7 +43,7 @@ struct PictureControl {
     bool AutoRotate = true;
     CaptionRenderer* Captions = nullptr;
     const PictureDecoderRegistry* Decoders = nullptr; // null: the built-in decoders only
-    const std::atomic<bool>* Cancel = nullptr;         // see PictureLoadOptions::Cancel
+    const std::atomic<bool>* Cancel = nullptr;        // see PictureLoadOptions::Cancel
 };
 
 // The load options LoadPicture uses for the control: its Color, AutoRotate, decoders and
@@ -58,8 +58,9 @@ bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparatio
                  const PictureControl& control);
 // The same for a picture already in memory (an unscrambled picture); the decoder is chosen by
 // the extension of fileName, the file the bytes came from.
-bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data, const std::string& fileName,
-                         PicturePreparation& prep, const PictureControl& control);
+bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data,
+                         const std::string& fileName, PicturePreparation& prep,
+                         const PictureControl& control);
 
 // A backdrop loaded for a control of width × height kept at the size it is shown: stretched
 // (mode 2) it is scaled to the control; tiled (mode 1) only the part that shows stays. Nothing

@@ -4,7 +4,6 @@
 #include "platform/TextUtilities.h"
 
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

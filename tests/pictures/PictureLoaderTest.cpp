@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <filesystem>
+#include "pictures/PictureLoader.h"
 
 #include "PictureTestFiles.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/PictureDecoderRegistry.h"
-#include "pictures/PictureLoader.h"
 #include "pictures/PicturePreparation.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -39,7 +39,8 @@ TEST(LoadPictureFileTest, LowerCaseJpegExtensionLoadsAsJpeg) {
 
 TEST(LoadPictureFileTest, ProgressiveJpegLoads) {
     test::TempFolder dir;
-    const std::string file = dir.Write("p.JPG", test::MakeJpeg(test::Quadrants(40, 24), 90, 0, true));
+    const std::string file =
+        dir.Write("p.JPG", test::MakeJpeg(test::Quadrants(40, 24), 90, 0, true));
     Bitmap picture;
     LoadPictureFile(picture, file, {});
     ASSERT_EQ(picture.Width(), 40);
@@ -54,7 +55,9 @@ struct CorruptCase {
     const char* reason; // part of the message
 };
 
-Bytes Empty() { return {}; }
+Bytes Empty() {
+    return {};
+}
 Bytes TruncatedJpeg() {
     Bytes b = test::MakeJpeg(test::Quadrants(64, 64), 90);
     b.resize(b.size() / 2);
@@ -72,26 +75,46 @@ Bytes WithEndMarker(Bytes b) {
     b.push_back(0xD9);
     return b;
 }
-Bytes TruncatedJpegWithEndMarker() { return WithEndMarker(TruncatedJpeg()); }
-Bytes TruncatedProgressiveJpegWithEndMarker() { return WithEndMarker(TruncatedProgressiveJpeg()); }
-Bytes HeaderOnlyJpeg() { return {0xFF, 0xD8, 0xFF}; }
-Bytes GifBehindJpegName() { return test::MakeGif({}); }
-Bytes JpegBehindGifName() { return test::MakeJpeg(test::Quadrants(8, 8)); }
-Bytes PngBehindJpegName() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}; }
-Bytes TextBehindJpegName() { return {'h', 'e', 'l', 'l', 'o'}; }
+Bytes TruncatedJpegWithEndMarker() {
+    return WithEndMarker(TruncatedJpeg());
+}
+Bytes TruncatedProgressiveJpegWithEndMarker() {
+    return WithEndMarker(TruncatedProgressiveJpeg());
+}
+Bytes HeaderOnlyJpeg() {
+    return {0xFF, 0xD8, 0xFF};
+}
+Bytes GifBehindJpegName() {
+    return test::MakeGif({});
+}
+Bytes JpegBehindGifName() {
+    return test::MakeJpeg(test::Quadrants(8, 8));
+}
+Bytes PngBehindJpegName() {
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0};
+}
+Bytes TextBehindJpegName() {
+    return {'h', 'e', 'l', 'l', 'o'};
+}
 Bytes AbsurdJpegDimensions() {
     // The SOF0 marker claims 65000 × 65000 pixels.
     Bytes b = test::MakeJpeg(test::Quadrants(8, 8));
     for (std::size_t i = 0; i + 8 < b.size(); ++i)
         if (b[i] == 0xFF && b[i + 1] == 0xC0) {
-            b[i + 5] = 0xFD; b[i + 6] = 0xE8; b[i + 7] = 0xFD; b[i + 8] = 0xE8;
+            b[i + 5] = 0xFD;
+            b[i + 6] = 0xE8;
+            b[i + 7] = 0xFD;
+            b[i + 8] = 0xE8;
             break;
         }
     return b;
 }
 Bytes AbsurdGifScreen() {
     Bytes b = test::MakeGif({});
-    b[6] = 0xFF; b[7] = 0xFF; b[8] = 0xFF; b[9] = 0xFF; // 65535 × 65535 logical screen
+    b[6] = 0xFF;
+    b[7] = 0xFF;
+    b[8] = 0xFF;
+    b[9] = 0xFF; // 65535 × 65535 logical screen
     return b;
 }
 Bytes TruncatedGif() {
@@ -102,15 +125,23 @@ Bytes TruncatedGif() {
     b.resize(b.size() - 40);
     return b;
 }
-Bytes GifWithoutImage() { return {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x3B}; }
+Bytes GifWithoutImage() {
+    return {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x3B};
+}
 Bytes ZeroSizedGifFrame() {
     Bytes b = test::MakeGif({});
     // image descriptor: ',' then left, top, width, height (little endian)
     for (std::size_t i = 13 + 12; i + 9 < b.size(); ++i)
-        if (b[i] == 0x2C) { b[i + 5] = 0; b[i + 6] = 0; break; }
+        if (b[i] == 0x2C) {
+            b[i + 5] = 0;
+            b[i + 6] = 0;
+            break;
+        }
     return b;
 }
-Bytes Metafile() { return {0xD7, 0xCD, 0xC6, 0x9A, 0, 0}; }
+Bytes Metafile() {
+    return {0xD7, 0xCD, 0xC6, 0x9A, 0, 0};
+}
 
 class CorruptFileTest : public ::testing::TestWithParam<CorruptCase> {};
 
@@ -136,8 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"EmptyJpeg", "empty.jpg", Empty, "empty file"},
         CorruptCase{"EmptyGif", "empty.gif", Empty, "empty file"},
         CorruptCase{"TruncatedJpeg", "truncated.jpg", TruncatedJpeg, "truncated"},
-        CorruptCase{"TruncatedProgressiveJpeg", "truncated-progressive.jpg", TruncatedProgressiveJpeg, "truncated"},
-        CorruptCase{"TruncatedJpegWithEndMarker", "truncated-eoi.jpg", TruncatedJpegWithEndMarker, "truncated"},
+        CorruptCase{"TruncatedProgressiveJpeg", "truncated-progressive.jpg",
+                    TruncatedProgressiveJpeg, "truncated"},
+        CorruptCase{"TruncatedJpegWithEndMarker", "truncated-eoi.jpg", TruncatedJpegWithEndMarker,
+                    "truncated"},
         CorruptCase{"TruncatedProgressiveJpegWithEndMarker", "truncated-progressive-eoi.jpg",
                     TruncatedProgressiveJpegWithEndMarker, "truncated"},
         CorruptCase{"HeaderOnlyJpeg", "header-only.jpg", HeaderOnlyJpeg, "JPEG"},
@@ -217,7 +250,8 @@ TEST(ReducedJpegDecodeTest, PreparesLikeAFullDecode) {
     ASSERT_EQ(reduced.Height(), whole.Height());
     EXPECT_EQ(prepA.ImageRect, prepB.ImageRect);
     EXPECT_EQ(reduced.Width(), 300);
-    for (auto [x, y] : {std::pair{20, 20}, std::pair{280, 20}, std::pair{20, 180}, std::pair{280, 180}})
+    for (auto [x, y] :
+         {std::pair{20, 20}, std::pair{280, 20}, std::pair{20, 180}, std::pair{280, 180}})
         EXPECT_TRUE(Near(reduced.At(x, y), whole.At(x, y), 12)) << x << "," << y;
 }
 
@@ -230,7 +264,8 @@ TEST_P(CroppedJpegDecodeTest, PreparesExactlyLikeAFullDecode) {
     test::TempFolder dir;
     // Wider than the control on one axis only, so both the crop and the bands are exercised.
     const std::string file =
-        dir.Write("crop.jpg", test::MakeJpeg(test::Quadrants(160, 72), 90, orientation == 1 ? 0 : orientation));
+        dir.Write("crop.jpg",
+                  test::MakeJpeg(test::Quadrants(160, 72), 90, orientation == 1 ? 0 : orientation));
     PicturePreparation prep;
     prep.FitMode = 1;
     PictureControl control;
@@ -254,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Orientations, CroppedJpegDecodeTest, ::testing::Range(1
 // A load whose cancel flag is set stops with PictureLoadCancelled and leaves the target.
 TEST(PictureLoadCancelTest, ASetFlagAbandonsTheLoad) {
     test::TempFolder dir;
-    const std::string jpeg = dir.Write("a.jpg", test::MakeJpeg(test::Quadrants(64, 64), 90, 0, true));
+    const std::string jpeg =
+        dir.Write("a.jpg", test::MakeJpeg(test::Quadrants(64, 64), 90, 0, true));
     test::GifLayout layout;
     layout.ScreenWidth = layout.Width = 64;
     layout.ScreenHeight = layout.Height = 128;
@@ -276,7 +312,8 @@ TEST(PictureLoadCancelTest, ASetFlagAbandonsTheLoad) {
 // A turned photo is decoded at a reduced scale too, turned, then fitted: same size as in full.
 TEST(ReducedJpegDecodeTest, TurnedPhotoFitsLikeAFullDecode) {
     test::TempFolder dir;
-    const std::string file = dir.Write("turned.jpg", test::MakeJpeg(test::Quadrants(1200, 800), 90, 6));
+    const std::string file =
+        dir.Write("turned.jpg", test::MakeJpeg(test::Quadrants(1200, 800), 90, 6));
     PicturePreparation prep;
     PictureControl control;
     control.Width = 320;
@@ -300,7 +337,8 @@ TEST(ReducedJpegDecodeTest, TurnedPhotoFitsLikeAFullDecode) {
 TEST(JpegColourTest, AdobeCmykBecomesRgb) {
     // Four columns: cyan, magenta, yellow, black.
     std::vector<std::uint8_t> cmyk;
-    const std::uint8_t inks[4][4] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}};
+    const std::uint8_t inks[4][4] = {
+        {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
             for (int k = 0; k < 4; ++k) cmyk.push_back(inks[x / 8][k]);
@@ -330,10 +368,10 @@ TEST(GifTest, FrameOnTheScreenWithTransparency) {
     const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", options);
     ASSERT_EQ(p.Image.Width(), 6);
     ASSERT_EQ(p.Image.Height(), 5);
-    EXPECT_EQ(p.Image.At(0, 0), 0xffffff00u);     // outside the frame
-    EXPECT_EQ(p.Image.At(1, 1), 0xffff0000u);     // index 0 red
-    EXPECT_EQ(p.Image.At(2, 1), 0xff00ff00u);     // index 1 green
-    EXPECT_EQ(p.Image.At(4, 1), 0xffffff00u);     // index 3 transparent
+    EXPECT_EQ(p.Image.At(0, 0), 0xffffff00u); // outside the frame
+    EXPECT_EQ(p.Image.At(1, 1), 0xffff0000u); // index 0 red
+    EXPECT_EQ(p.Image.At(2, 1), 0xff00ff00u); // index 1 green
+    EXPECT_EQ(p.Image.At(4, 1), 0xffffff00u); // index 3 transparent
     EXPECT_EQ(p.Image.At(5, 4), 0xffffff00u);
 }
 
@@ -370,7 +408,8 @@ TEST(GifTest, LocalMapAndInterlacedRows) {
     const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", {});
     const Pixel colors[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
     for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 3; ++x) ASSERT_EQ(p.Image.At(x, y), colors[(x + y) % 4]) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            ASSERT_EQ(p.Image.At(x, y), colors[(x + y) % 4]) << x << "," << y;
 }
 
 // A decoder registered for an extension wins; non-JPEG/GIF/BMP pictures are flattened on Color.

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "pictures/PicturePreparation.h"
+
 #include "pictures/PictureScaler.h"
 #include "platform/Random.h"
+
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -37,7 +38,8 @@ TEST_P(FitSizeTest, GivesTheSizeOfTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, FitSizeTest,
     ::testing::Values(
-        FitCase{"ShrinkWiderRatioTakesTheHeightBranchOnTie", {1000, 900}, {800, 600}, 0, {666, 600}},
+        FitCase{
+            "ShrinkWiderRatioTakesTheHeightBranchOnTie", {1000, 900}, {800, 600}, 0, {666, 600}},
         FitCase{"ShrinkLeavesASmallerPictureAlone", {640, 480}, {800, 600}, 0, {640, 480}},
         FitCase{"ShrinkWidePicture", {1600, 400}, {800, 600}, 0, {800, 200}},
         FitCase{"ShrinkOneAxisOver", {801, 100}, {800, 600}, 0, {800, 99}},
@@ -93,14 +95,15 @@ TEST_P(FitBackdropTest, KeepsWhatShows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FitBackdropTest,
-                         ::testing::Values(BackdropCase{"StretchedLarge", 2, 4000, 3000, 800, 600, 800, 600},
-                                           BackdropCase{"StretchedSmall", 2, 40, 30, 800, 600, 800, 600},
-                                           BackdropCase{"TiledLarge", 1, 4000, 3000, 800, 600, 800, 600},
-                                           BackdropCase{"TiledWideOnly", 1, 4000, 30, 800, 600, 800, 30},
-                                           BackdropCase{"TiledSmall", 1, 40, 30, 800, 600, 40, 30},
-                                           BackdropCase{"NoControlSize", 2, 4000, 3000, 0, 0, 4000, 3000}),
-                         [](const auto& tc) { return std::string(tc.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FitBackdropTest,
+    ::testing::Values(BackdropCase{"StretchedLarge", 2, 4000, 3000, 800, 600, 800, 600},
+                      BackdropCase{"StretchedSmall", 2, 40, 30, 800, 600, 800, 600},
+                      BackdropCase{"TiledLarge", 1, 4000, 3000, 800, 600, 800, 600},
+                      BackdropCase{"TiledWideOnly", 1, 4000, 30, 800, 600, 800, 30},
+                      BackdropCase{"TiledSmall", 1, 40, 30, 800, 600, 40, 30},
+                      BackdropCase{"NoControlSize", 2, 4000, 3000, 0, 0, 4000, 3000}),
+    [](const auto& tc) { return std::string(tc.param.Name); });
 
 TEST(ScalePictureTest, KeepsFlatColourAndOpacityBothWays) {
     for (auto [w, h] : {std::pair{7, 5}, std::pair{300, 200}, std::pair{13, 170}}) {
@@ -184,8 +187,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PadRuleTest,
     ::testing::Values(
         PadCase{"FirstPictureComparesWithItself", false, 0, {}, {50, 40}, {50, 40}, {0, 0, 50, 40}},
-        PadCase{"SmallerPreviousDoesNotEnlarge", false, 0, {10, 10}, {50, 40}, {50, 40}, {0, 0, 50, 40}},
-        PadCase{"TallerPreviousEnlargesBothAxes", false, 0, {10, 60}, {50, 40}, {53, 63}, {2, 12, 52, 52}},
+        PadCase{"SmallerPreviousDoesNotEnlarge",
+                false,
+                0,
+                {10, 10},
+                {50, 40},
+                {50, 40},
+                {0, 0, 50, 40}},
+        PadCase{"TallerPreviousEnlargesBothAxes",
+                false,
+                0,
+                {10, 60},
+                {50, 40},
+                {53, 63},
+                {2, 12, 52, 52}},
         PadCase{"PadToClientAlwaysEnlarges", true, 0, {}, {200, 100}, {203, 103}, {2, 2, 202, 102}},
         PadCase{"PadToClientSmallPicture", true, 0, {}, {50, 40}, {203, 103}, {77, 32, 127, 72}},
         PadCase{"BackdropNeverPads", false, 1, {400, 400}, {50, 40}, {200, 100}, {0, 0, 50, 40}}),
@@ -254,7 +269,11 @@ TEST(ComposeOnBackdropTest, RandomPositionCentresAnAxisWithoutRoom) {
     ComposeOnBackdrop(picture, prep, Control(100, 50));
     ASSERT_EQ(picture.Width(), 100);
     EXPECT_EQ(picture.At(0, y), kOpaque | 20u); // offset (100 − 140) div 2 = −20
-    EXPECT_EQ(RandSeed(), [] { SetRandSeed(777); Random(30); return RandSeed(); }());
+    EXPECT_EQ(RandSeed(), [] {
+        SetRandSeed(777);
+        Random(30);
+        return RandSeed();
+    }());
 }
 
 TEST(ComposeOnBackdropTest, NoRandomDrawWhenThePictureFillsTheControl) {

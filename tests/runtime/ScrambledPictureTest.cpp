@@ -4,13 +4,12 @@
 
 #include "platform/Limits.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace imagesaver {
@@ -87,7 +86,9 @@ std::string Fifo(const fs::path& dir) {
     if (::mkfifo(path.c_str(), 0600) != 0) return {};
     return path;
 }
-std::string EndlessDevice(const fs::path&) { return "/dev/zero"; }
+std::string EndlessDevice(const fs::path&) {
+    return "/dev/zero";
+}
 std::string Folder(const fs::path& dir) {
     fs::create_directory(dir / "folder.jpg");
     return (dir / "folder.jpg").string();
@@ -127,7 +128,8 @@ TEST_P(ScrambledSourceTest, OnlyRegularFilesWithinTheLimitAreRead) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScrambledSourceTest,
                          ::testing::Values(ScrambledSource{"RegularFile", RegularFile, true},
-                                           ScrambledSource{"LinkToRegularFile", LinkToRegularFile, true},
+                                           ScrambledSource{"LinkToRegularFile", LinkToRegularFile,
+                                                           true},
                                            ScrambledSource{"Fifo", Fifo, false},
                                            ScrambledSource{"EndlessDevice", EndlessDevice, false},
                                            ScrambledSource{"Folder", Folder, false},

@@ -3,11 +3,10 @@
 // A PictureInput as a QIODevice, so Qt's plug-ins read the file as they go, and a load can be
 // abandoned: once the cancel flag is set, reads fail and the plug-in gives up.
 
-#include <QIODevice>
-
-#include <atomic>
-
 #include "pictures/PictureInput.h"
+
+#include <QIODevice>
+#include <atomic>
 
 namespace imagesaver {
 

@@ -1,14 +1,13 @@
 #include "pictures/qt/QtPictureCaption.h"
 
+#include "platform/Limits.h"
+
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
-
 #include <algorithm>
-
-#include "platform/Limits.h"
 
 namespace imagesaver {
 
@@ -30,7 +29,8 @@ QString CaptionString(const std::string& bytes) {
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char c : bytes)
-        text.append(QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
+        text.append(
+            QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
     return text;
 }
 
@@ -41,7 +41,8 @@ QFont CaptionQFont(const TCaptionFont& font) {
     // show: a glyph a million pixels high would only make Qt allocate without end.
     const long long size = font.Size;
     const long long pixels = size < 0 ? -size : (size * 96 + 36) / 72;
-    f.setPixelSize(static_cast<int>(std::clamp(pixels, 1LL, static_cast<long long>(kMaxCaptionPixels))));
+    f.setPixelSize(
+        static_cast<int>(std::clamp(pixels, 1LL, static_cast<long long>(kMaxCaptionPixels))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
@@ -62,7 +63,8 @@ void QtCaptionRenderer::DrawText(Bitmap& canvas, int x, int y, const std::string
     QPainter painter(&image);
     const QFont f = CaptionQFont(font);
     painter.setFont(f);
-    painter.setPen(QColor(static_cast<int>(font.Color & 0xff), static_cast<int>((font.Color >> 8) & 0xff),
+    painter.setPen(QColor(static_cast<int>(font.Color & 0xff),
+                          static_cast<int>((font.Color >> 8) & 0xff),
                           static_cast<int>((font.Color >> 16) & 0xff)));
     painter.setBackgroundMode(Qt::TransparentMode);
     // (x, y) is the top-left corner of the text cell; Qt draws from the baseline.

@@ -10,9 +10,9 @@
 // plug-in's image and the bitmap exist together, and both count against the load's memory
 // budget, checked from the header before decoding.
 
-#include <string>
-
 #include "pictures/PictureDecoderRegistry.h"
+
+#include <string>
 
 namespace imagesaver {
 
@@ -24,6 +24,7 @@ PictureDecoderEntry QtPictureDecoderEntry();
 
 // Decodes with the plug-in registered for extension (".PNG"); only that plug-in is asked, as
 // the extension decides the format. EXIF orientation is applied when options.AutoRotate is set.
-DecodedPicture DecodeWithQt(PictureInput& input, const std::string& extension, const PictureLoadOptions& options);
+DecodedPicture DecodeWithQt(PictureInput& input, const std::string& extension,
+                            const PictureLoadOptions& options);
 
 } // namespace imagesaver

@@ -1,16 +1,14 @@
 #include "HostileFiles.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <stdexcept>
+#include "PictureTestFiles.h"
 
 #include <QBuffer>
 #include <QImage>
-
+#include <algorithm>
+#include <cstdio>
 #include <gif_lib.h>
 #include <jpeglib.h>
-
-#include "PictureTestFiles.h"
+#include <stdexcept>
 
 namespace imagesaver::test {
 
@@ -34,7 +32,8 @@ Bytes MakeLargeJpeg(const LargeJpeg& layout) {
         const Bytes exif = ExifBlock(layout.Orientation);
         jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
     }
-    std::vector<unsigned char> row(static_cast<std::size_t>(layout.Width) * c.input_components, 0x80);
+    std::vector<unsigned char> row(static_cast<std::size_t>(layout.Width) * c.input_components,
+                                   0x80);
     JSAMPROW rows[1] = {row.data()};
     while (c.next_scanline < c.image_height) jpeg_write_scanlines(&c, rows, 1);
     jpeg_finish_compress(&c);
@@ -54,7 +53,8 @@ Bytes RepeatLastScan(const Bytes& jpeg, int copies) {
     const std::size_t eoi = jpeg.size() - 2;
     Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(eoi));
     for (int k = 0; k < copies; ++k)
-        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(sos), jpeg.begin() + static_cast<std::ptrdiff_t>(eoi));
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(sos),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(eoi));
     out.push_back(0xFF);
     out.push_back(0xD9);
     return out;
@@ -136,7 +136,11 @@ Bytes Gif(int screenW, int screenH, int width, int height) {
 
 } // namespace
 
-Bytes MakeFlatGif(int width, int height) { return Gif(width, height, width, height); }
-Bytes GifScreenClaiming(int width, int height) { return Gif(width, height, 1, 1); }
+Bytes MakeFlatGif(int width, int height) {
+    return Gif(width, height, width, height);
+}
+Bytes GifScreenClaiming(int width, int height) {
+    return Gif(width, height, 1, 1);
+}
 
 } // namespace imagesaver::test

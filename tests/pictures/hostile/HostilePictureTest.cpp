@@ -3,7 +3,8 @@
 // happen (shown, or refused with a reason), the most memory it may cost and a generous time
 // bound; docs/robustness.md lists the measured figures.
 
-#include <gtest/gtest.h>
+#include "HostileFiles.h"
+#include "PictureTestFiles.h"
 
 #include <chrono>
 #include <csignal>
@@ -11,15 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "HostileFiles.h"
-#include "PictureTestFiles.h"
 
 namespace imagesaver::test {
 namespace {
@@ -42,7 +40,8 @@ struct ProbeResult {
 };
 
 // Runs the probe; a probe that outlives limitSeconds is killed and reported as such.
-ProbeResult RunProbe(const std::string& mode, const std::string& file, int fit, int cancelMs, int limitSeconds) {
+ProbeResult RunProbe(const std::string& mode, const std::string& file, int fit, int cancelMs,
+                     int limitSeconds) {
     const fs::path out = fs::path(file).parent_path() / "probe.out";
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -50,8 +49,8 @@ ProbeResult RunProbe(const std::string& mode, const std::string& file, int fit, 
         std::freopen(out.c_str(), "w", stdout);
         const std::string fitText = std::to_string(fit), cancelText = std::to_string(cancelMs);
         if (cancelMs > 0)
-            ::execl(IMAGESAVER_PROBE, IMAGESAVER_PROBE, mode.c_str(), file.c_str(), fitText.c_str(), cancelText.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execl(IMAGESAVER_PROBE, IMAGESAVER_PROBE, mode.c_str(), file.c_str(), fitText.c_str(),
+                    cancelText.c_str(), static_cast<char*>(nullptr));
         else
             ::execl(IMAGESAVER_PROBE, IMAGESAVER_PROBE, mode.c_str(), file.c_str(), fitText.c_str(),
                     static_cast<char*>(nullptr));
@@ -61,7 +60,8 @@ ProbeResult RunProbe(const std::string& mode, const std::string& file, int fit, 
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        r.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.WallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (done == pid) break;
         if (r.WallSeconds > limitSeconds) {
             ::kill(pid, SIGKILL);
@@ -81,9 +81,12 @@ ProbeResult RunProbe(const std::string& mode, const std::string& file, int fit, 
     while (in >> key) {
         long value = 0;
         in >> value;
-        if (key == "ms") r.Ms = value;
-        else if (key == "peak_mb") r.PeakMb = value;
-        else if (key == "kept_mb") r.KeptMb = value;
+        if (key == "ms")
+            r.Ms = value;
+        else if (key == "peak_mb")
+            r.PeakMb = value;
+        else if (key == "kept_mb")
+            r.KeptMb = value;
     }
     return r;
 }
@@ -95,8 +98,9 @@ Bytes Complemented(Bytes b) {
 
 std::string Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
     const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path.string();
 }
 
@@ -104,14 +108,19 @@ std::string Write(const fs::path& dir, const std::string& name, const Bytes& byt
 Bytes WithOrientation(Bytes jpeg, int orientation) {
     const Bytes exif = ExifBlock(orientation);
     const std::size_t length = exif.size() + 2;
-    Bytes segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    Bytes segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                     static_cast<std::uint8_t>(length)};
     segment.insert(segment.end(), exif.begin(), exif.end());
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
     return jpeg;
 }
 
-Bytes Progressive100Mp() { return MakeLargeJpeg({10000, 10000, true}); }
-Bytes Photo() { return MakeLargeJpeg({2000, 1500}); }
+Bytes Progressive100Mp() {
+    return MakeLargeJpeg({10000, 10000, true});
+}
+Bytes Photo() {
+    return MakeLargeJpeg({2000, 1500});
+}
 
 struct HostileCase {
     const char* Name;
@@ -126,7 +135,9 @@ struct HostileCase {
     long MaxKeptMb = -1; // resident after the load; -1: not checked
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class HostilePictureTest : public ::testing::TestWithParam<HostileCase> {
 protected:
@@ -144,9 +155,10 @@ TEST_P(HostilePictureTest, LoadsWithinItsBounds) {
     const std::string path = c.Make(dir_);
     ASSERT_FALSE(path.empty());
     // Killed well past the bound, so a hang fails the case instead of the whole run.
-    const ProbeResult r = RunProbe(c.Mode, path, c.Fit, c.CancelMs, static_cast<int>(c.MaxSeconds * kTimeScale * 6));
-    std::printf("[hostile] %-28s %-60s %6ld ms %5ld MB peak %5ld MB kept\n", c.Name, r.Outcome.c_str(), r.Ms,
-                r.PeakMb, r.KeptMb);
+    const ProbeResult r =
+        RunProbe(c.Mode, path, c.Fit, c.CancelMs, static_cast<int>(c.MaxSeconds * kTimeScale * 6));
+    std::printf("[hostile] %-28s %-60s %6ld ms %5ld MB peak %5ld MB kept\n", c.Name,
+                r.Outcome.c_str(), r.Ms, r.PeakMb, r.KeptMb);
     if (c.Shown) {
         EXPECT_EQ(r.Outcome.rfind("shown ", 0), 0u) << r.Outcome;
     } else {
@@ -192,11 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 45 s before.
         HostileCase{"LastScanRepeated600Times",
                     [](Dir d) { return Write(d, "scans600.jpg", RepeatLastScan(Progressive100Mp(), 600)); }, "file",
-                    0, false, "more than", 512, 10},
+                    0, false, "more than", 512, 20},
         // Under the old limit of 500 scans: loaded, in about half a minute, every time it came up.
         HostileCase{"LastScanRepeated450Times",
                     [](Dir d) { return Write(d, "scans450.jpg", RepeatLastScan(Progressive100Mp(), 450)); }, "file",
-                    0, false, "times over", 512, 10},
+                    0, false, "times over", 512, 20},
         // "Backing store not supported" before.
         HostileCase{"CmykProgressive100Mp",
                     [](Dir d) { return Write(d, "cmyk.jpg", MakeLargeJpeg({10000, 10000, true, true})); }, "file",

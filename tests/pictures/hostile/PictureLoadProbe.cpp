@@ -12,6 +12,10 @@
 // the peak resident size over the probe's own before loading) and "kept_mb N" (resident size
 // after the load, over the same base).
 
+#include "pictures/PicturePreparation.h"
+#include "pictures/qt/QtPictureDecoder.h"
+#include "runtime/ScrambledPicture.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,10 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "pictures/PicturePreparation.h"
-#include "pictures/qt/QtPictureDecoder.h"
-#include "runtime/ScrambledPicture.h"
 
 using namespace imagesaver;
 
@@ -70,10 +70,13 @@ int main(int argc, char** argv) {
         const PictureLoadOptions options = LoadOptionsFor(prep, control);
         if (mode == "scrambled") {
             std::vector<std::uint8_t> bytes;
-            if (!ReadScrambledPicture(file, bytes)) throw PictureError("not a readable scrambled picture");
-            const PictureSize full = LoadPictureData(picture, bytes, UpperExtension(file), file, options);
+            if (!ReadScrambledPicture(file, bytes))
+                throw PictureError("not a readable scrambled picture");
+            const PictureSize full =
+                LoadPictureData(picture, bytes, UpperExtension(file), file, options);
             bytes = {};
-            if (!PreparePicture(picture, prep, control, full)) throw PictureError("preparation failed");
+            if (!PreparePicture(picture, prep, control, full))
+                throw PictureError("preparation failed");
         } else if (mode == "backdrop") {
             PictureLoadOptions plain = options;
             plain.FitWidth = plain.FitHeight = 0;
@@ -81,15 +84,19 @@ int main(int argc, char** argv) {
             FitBackdrop(picture, 2, control.Width, control.Height);
         } else {
             const PictureSize full = LoadPictureFile(picture, file, options);
-            if (!PreparePicture(picture, prep, control, full)) throw PictureError("preparation failed");
+            if (!PreparePicture(picture, prep, control, full))
+                throw PictureError("preparation failed");
         }
-        outcome = "shown " + std::to_string(picture.Width()) + " " + std::to_string(picture.Height());
+        outcome =
+            "shown " + std::to_string(picture.Width()) + " " + std::to_string(picture.Height());
     } catch (const std::exception& e) {
         outcome = std::string("refused ") + e.what();
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     if (canceller.joinable()) canceller.join();
-    std::printf("%s\nms %lld\npeak_mb %ld\nkept_mb %ld\n", outcome.c_str(), static_cast<long long>(ms.count()),
-                (StatusKb("VmHWM") - baseKb) / 1024, (StatusKb("VmRSS") - baseKb) / 1024);
+    std::printf("%s\nms %lld\npeak_mb %ld\nkept_mb %ld\n", outcome.c_str(),
+                static_cast<long long>(ms.count()), (StatusKb("VmHWM") - baseKb) / 1024,
+                (StatusKb("VmRSS") - baseKb) / 1024);
     return 0;
 }

@@ -1,15 +1,14 @@
 // The Qt half of picture loading: the plug-in decoder as the engine's fallback, and captions
 // through Qt's fonts. Runs offscreen.
 
-#include <QImage>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <limits>
-
 #include "pictures/PicturePreparation.h"
 #include "pictures/qt/QtPictureCaption.h"
 #include "pictures/qt/QtPictureDecoder.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <limits>
 
 using namespace imagesaver;
 
@@ -40,9 +39,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-    }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
     // A PNG with alpha becomes a bitmap with Color behind it.
     void pngIsFlattenedOntoColor() {
@@ -104,7 +101,8 @@ private slots:
         file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         file.close();
         Bitmap picture(1, 1);
-        QVERIFY_THROWS_EXCEPTION(PictureError, LoadPictureFile(picture, file.fileName().toStdString(), Desktop()));
+        QVERIFY_THROWS_EXCEPTION(
+            PictureError, LoadPictureFile(picture, file.fileName().toStdString(), Desktop()));
         QCOMPARE(picture.Width(), 1);
     }
 
@@ -160,7 +158,8 @@ private slots:
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 200; ++x) {
                 const Pixel p = canvas.At(x, y);
-                const bool inCell = x >= 30 && x < 30 + extent.Width + 2 && y >= 15 && y < 15 + extent.Height;
+                const bool inCell =
+                    x >= 30 && x < 30 + extent.Width + 2 && y >= 15 && y < 15 + extent.Height;
                 if (p != 0xff000000u && !inCell) ++outside;
                 if (p == 0xffff0000u) ++red;
                 QCOMPARE(p & 0x0000ffffu, 0u); // no green or blue: only red over black
@@ -195,7 +194,8 @@ private slots:
         QCOMPARE(picture.At(100, 25), 0xff00ff00u); // the picture, centred
         QCOMPARE(picture.At(100, 10), 0xff000000u); // Color above it
         // White text (anti-aliased) below the picture, where there was only Color.
-        const int light = CountPixels(picture, [](Pixel p) { return (p & 0xff) > 0x60 && ((p >> 16) & 0xff) > 0x60; });
+        const int light = CountPixels(
+            picture, [](Pixel p) { return (p & 0xff) > 0x60 && ((p >> 16) & 0xff) > 0x60; });
         QVERIFY(light > 5);
     }
 };
