@@ -19,18 +19,10 @@ TPoint CaptionOrigin(const CaptionLayoutInput& in) {
     const int top = (H - ih) / 2;
     int y;
     switch (in.Position) {
-    case 1:
-        y = top + ih + 10;
-        break; // below the picture
-    case 2:
-        y = top - gap;
-        break; // above the picture
-    case 4:
-        y = 10;
-        break; // top of the control
-    default:
-        y = H - gap;
-        break; // bottom of the control
+    case 1: y = top + ih + 10; break; // below the picture
+    case 2: y = top - gap; break;     // above the picture
+    case 4: y = 10; break;            // top of the control
+    default: y = H - gap; break;      // bottom of the control
     }
     y = std::max(y, 10);
     y = std::min(y, H - gap);
@@ -43,8 +35,7 @@ void DrawCaption(Bitmap& canvas, const std::string& text, const TCaptionFont& fo
                  CaptionRenderer* renderer) {
     if (text.empty() || position == 0 || !renderer) return;
     const TextExtent extent = renderer->MeasureText(text, font);
-    const TPoint at =
-        CaptionOrigin({position, captionX, captionY, width, height, imageRect, extent});
+    const TPoint at = CaptionOrigin({position, captionX, captionY, width, height, imageRect, extent});
     renderer->DrawText(canvas, at.X, at.Y, text, font);
 }
 

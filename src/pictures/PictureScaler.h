@@ -7,9 +7,9 @@
 // it and no full-size intermediate is ever held (on a large photo, touching fresh memory costs
 // as much as the arithmetic).
 
-#include "platform/Bitmap.h"
-
 #include <memory>
+
+#include "platform/Bitmap.h"
 
 namespace imagesaver {
 

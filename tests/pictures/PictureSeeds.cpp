@@ -1,15 +1,16 @@
 // Writes the fuzzers' seed corpora (fuzz/corpus/jpeg, gif, qtimage) with the tests' fixture
 // makers: picture_seeds <fuzz/corpus folder>. Not a test; run by hand when the decoders change.
 
-#include "PictureTestFiles.h"
-
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "PictureTestFiles.h"
 
 using namespace imagesaver;
 using test::Bytes;
@@ -19,8 +20,7 @@ namespace {
 void Write(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Encode(const QImage& image, const char* format, std::uint8_t selector) {
@@ -43,11 +43,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     const Bitmap q = test::Quadrants(24, 16);
     Write(root / "jpeg", "baseline.jpg", test::MakeJpeg(q, 80));
-    Write(root / "jpeg", "baseline-odd.jpg", [&] {
-        Bytes b = test::MakeJpeg(q, 80);
-        b.push_back(0);
-        return b;
-    }());
+    Write(root / "jpeg", "baseline-odd.jpg", [&] { Bytes b = test::MakeJpeg(q, 80); b.push_back(0); return b; }());
     Write(root / "jpeg", "progressive.jpg", test::MakeJpeg(q, 80, 0, true));
     Write(root / "jpeg", "exif-6.jpg", test::MakeJpeg(q, 80, 6));
     Write(root / "jpeg", "exif-7-progressive.jpg", test::MakeJpeg(q, 60, 7, true));

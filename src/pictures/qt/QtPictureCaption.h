@@ -4,10 +4,10 @@
 // ("MS Sans Serif") falls back to its nearest font. Sizes are points at 96 dots per inch, as on
 // the system the settings come from, whatever the screen's own resolution.
 
-#include "pictures/Caption.h"
-
 #include <QFont>
 #include <QString>
+
+#include "pictures/Caption.h"
 
 namespace imagesaver {
 
@@ -19,8 +19,7 @@ QFont CaptionQFont(const TCaptionFont& font);
 class QtCaptionRenderer : public CaptionRenderer {
 public:
     TextExtent MeasureText(const std::string& text, const TCaptionFont& font) override;
-    void DrawText(Bitmap& canvas, int x, int y, const std::string& text,
-                  const TCaptionFont& font) override;
+    void DrawText(Bitmap& canvas, int x, int y, const std::string& text, const TCaptionFont& font) override;
 };
 
 } // namespace imagesaver
