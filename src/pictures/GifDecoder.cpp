@@ -1,5 +1,8 @@
 #include "pictures/GifDecoder.h"
 
+#include "pictures/PicturePreparation.h"
+#include "pictures/PictureScaler.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -120,15 +123,48 @@ DecodedPicture DecodeGif(PictureInput& source, const std::string&,
         throw PictureError("GIF screen of " + std::to_string(screenW) + " x " +
                            std::to_string(screenH) + " pixels is larger than the limit");
 
-    const std::int64_t needed = static_cast<std::int64_t>(screenW) * screenH * 4 + frame.Width;
-    if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
-
     const Pixel background = ColorToPixel(options.Color);
-    DecodedPicture result;
-    result.Image = Bitmap(screenW, screenH, background);
-    result.FullSize = {screenW, screenH};
     std::array<Pixel, 256> palette = Palette(frame.ColorMap ? frame.ColorMap : gif->SColorMap);
     if (transparent >= 0) palette[static_cast<std::size_t>(transparent)] = background;
+    const int x0 = std::max(frame.Left, 0), x1 = std::min(frame.Left + frame.Width, screenW);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    DecodedPicture result;
+    result.FullSize = {screenW, screenH};
+
+    // Shrinking to fit a picture whose rows come top to bottom: each screen row is resampled as
+    // it is complete, straight into a bitmap of the fitted size, so a huge screen never exists
+    // at full size.
+    const bool fit = options.FitWidth > 0 && options.FitHeight > 0 &&
+                     (options.FitMode == 0 || options.FitMode == 2);
+    const PictureSize fitted =
+        fit ? FitSize(result.FullSize, options.FitWidth, options.FitHeight, options.FitMode)
+            : result.FullSize;
+    if (!frame.Interlace && fitted.Width < screenW && fitted.Height < screenH) {
+        const std::int64_t needed = static_cast<std::int64_t>(fitted.Width) * fitted.Height * 4 +
+                                    static_cast<std::int64_t>(screenW) * 4 * 8 + frame.Width;
+        if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
+        result.Image = Bitmap(fitted.Width, fitted.Height);
+        RowScaler scaler(screenW, screenH, result.Image);
+        std::vector<Pixel> row(static_cast<std::size_t>(screenW));
+        for (int y = 0; y < screenH; ++y) {
+            if ((y & 63) == 0 && CancelRequested(options.Cancel))
+                throw PictureLoadCancelled("loading abandoned");
+            std::fill(row.begin(), row.end(), background);
+            if (y >= frame.Top && y < frame.Top + frame.Height) {
+                if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+                    Fail("corrupt GIF data", gif->Error, &input);
+                for (int x = x0; x < x1; ++x)
+                    row[static_cast<std::size_t>(x)] =
+                        palette[line[static_cast<std::size_t>(x - frame.Left)]];
+            }
+            scaler.PushRow(row.data());
+        }
+        return result;
+    }
+
+    const std::int64_t needed = static_cast<std::int64_t>(screenW) * screenH * 4 + frame.Width;
+    if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
+    result.Image = Bitmap(screenW, screenH, background);
 
     // Rows arrive in storage order: interlaced images in four passes.
     std::vector<int> order;
@@ -140,8 +176,6 @@ DecodedPicture DecodeGif(PictureInput& source, const std::string&,
     } else {
         for (int y = 0; y < frame.Height; ++y) order.push_back(y);
     }
-    const int x0 = std::max(frame.Left, 0), x1 = std::min(frame.Left + frame.Width, screenW);
-    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     int done = 0;
     for (int row : order) {
         if ((++done & 63) == 0 && CancelRequested(options.Cancel))

@@ -286,6 +286,39 @@ TEST_P(CroppedJpegDecodeTest, PreparesExactlyLikeAFullDecode) {
 
 INSTANTIATE_TEST_SUITE_P(Orientations, CroppedJpegDecodeTest, ::testing::Range(1, 9));
 
+// A GIF shown smaller is resampled row by row as it is decoded: the same prepared picture, pixel
+// for pixel, as a full decode scaled afterwards, whether the image fills the screen or not.
+TEST(FittedGifDecodeTest, PreparesExactlyLikeAFullDecode) {
+    for (const bool inset : {false, true}) {
+        test::GifLayout layout;
+        layout.ScreenWidth = 90;
+        layout.ScreenHeight = 60;
+        layout.Left = inset ? 10 : 0;
+        layout.Top = inset ? 5 : 0;
+        layout.Width = inset ? 50 : 90;
+        layout.Height = inset ? 40 : 60;
+        test::TempFolder dir;
+        const std::string file = dir.Write("fit.gif", test::MakeGif(layout));
+        PicturePreparation prep;
+        PictureControl control;
+        control.Width = 30;
+        control.Height = 25;
+        control.Color = 0x0000ff; // red behind the inset image
+        Bitmap fitted, whole;
+        const PictureSize full = LoadPictureFile(fitted, file, LoadOptionsFor(prep, control));
+        EXPECT_EQ(full, (PictureSize{90, 60}));
+        EXPECT_EQ(fitted.Width(), 30);
+        PictureLoadOptions plain;
+        plain.Color = control.Color;
+        LoadPictureFile(whole, file, plain);
+        ASSERT_EQ(whole.Width(), 90);
+        PicturePreparation prepA, prepB;
+        ASSERT_TRUE(PreparePicture(fitted, prepA, control, full));
+        ASSERT_TRUE(PreparePicture(whole, prepB, control, {}));
+        EXPECT_EQ(fitted, whole) << "inset " << inset;
+    }
+}
+
 // A load whose cancel flag is set stops with PictureLoadCancelled and leaves the target.
 TEST(PictureLoadCancelTest, ASetFlagAbandonsTheLoad) {
     test::TempFolder dir;

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"PngBombAsBackdrop", [](Dir d) { return Write(d, "back.png", MakeMonoPng(7000, 7000)); },
                     "backdrop", 0, true, "", 2 * 196 + 64, 20, 0, 64},
         HostileCase{"GifBomb64Mp", [](Dir d) { return Write(d, "bomb.gif", MakeFlatGif(8000, 8000)); }, "file", 0,
-                    true, "", 2 * 256 + 64 > 512 ? 512 : 2 * 256 + 64, 20},
+                    true, "", 64, 20},
         HostileCase{"GifScreenClaiming65535Square",
                     [](Dir d) { return Write(d, "screen.gif", GifScreenClaiming(65535, 65535)); }, "file", 0, false,
                     "larger than the limit"},
