@@ -21,11 +21,12 @@ inline constexpr std::int64_t kMaxPictureLoadBytes = 448 * 1024 * 1024;
 inline constexpr std::int64_t kMaxScrambledPictureFileBytes = 64 * 1024 * 1024;
 // A progressive JPEG may hold at most this many scans, and its scans together may code at most
 // kJpegScanWorkFactor times the picture's blocks: real files code each block about 5 times
-// (libjpeg's own progression codes the luminance 6 times and each chroma plane 4 times), while a
-// hostile one repeating its last scan hundreds of times would keep the decoder busy for a
-// minute. A refused file thus costs at most about twice the time of an honest one of its size.
+// (libjpeg's own progression codes the luminance 6 times and each chroma plane 4 times; other
+// encoders' scripts differ, hence the headroom), while a hostile one repeating its last scan
+// hundreds of times would keep the decoder busy for a minute. A refused file thus costs a few
+// times the time of an honest one of its size, not a hundred.
 inline constexpr int kMaxJpegScans = 500;
-inline constexpr int kJpegScanWorkFactor = 8;
+inline constexpr int kJpegScanWorkFactor = 12;
 // Caption fonts are at most this many pixels high.
 inline constexpr int kMaxCaptionPixels = 4'096;
 // A profile-file value is cut to this many characters.
