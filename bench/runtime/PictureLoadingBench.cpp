@@ -3,7 +3,6 @@
 // load. A 1 ms heartbeat timer on the UI thread measures the gaps; the figures are printed, not
 // asserted. Usage: picture_loading_bench [folder for the pictures] (offscreen, 1920 × 1080).
 
-#include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/qt/RunTavelscreen.h"
 #include "settings/SettingsStore.h"
 
@@ -128,7 +127,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    RegisterQtPictureDecoder();
     QTemporaryDir temp;
     const QString folder = argc > 1 ? QString(argv[1]) : temp.path();
     QDir().mkpath(folder);

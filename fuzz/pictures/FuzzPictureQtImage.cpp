@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool registered = [] {
         // The plug-ins warn about every malformed header; the fuzzer's output is for findings.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        RegisterQtPictureDecoder();
+        DesktopPictureDecoders();
         QImageReader::setAllocationLimit(64);
         return true;
     }();
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string extension = kExtensions[data[0] % (sizeof kExtensions / sizeof *kExtensions)];
     PictureLoadOptions options;
     options.MaxPixels = 4'000'000;
+    options.Decoders = &DesktopPictureDecoders();
     try {
         DecodePictureData({data + 1, size - 1}, extension, options);
     } catch (const PictureError&) {

@@ -4,7 +4,6 @@
 #include "control/qt/PictureLoadThreads.h"
 #include "dialog/SettingsDialog.h"
 #include "music/QtMusic.h"
-#include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
 #include "startup/RunMode.h"
@@ -33,7 +32,6 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
         return;
     }
     QApplication app(argc_, argv_);
-    RegisterQtPictureDecoder();
     switch (window) {
     case TMainWindow::TFullscreenForm: {
         // The music players live until the process ends, after the window.

@@ -27,6 +27,9 @@ struct PictureLoadRequest {
     int Height = 0;
     std::uint32_t Color = 0; // Color (0x00BBGGRR)
     bool AutoRotate = true;  // and "AutoRotate"
+    // The decoders to load with (null: the built-in JPEG and GIF ones). Read from the loading
+    // thread, so it must be a registry that never changes once made (DesktopPictureDecoders).
+    const PictureDecoderRegistry* Decoders = nullptr;
     friend bool operator==(const PictureLoadRequest&, const PictureLoadRequest&) = default;
 };
 
@@ -43,8 +46,8 @@ struct LoadedPicture {
     std::string Error; // why it failed
 };
 
-// Loads and fits request's file. cancel is looked at between the stages; once it is set the
-// result is Abandoned. Never throws.
+// Loads and fits request's file. cancel is looked at between the stages and by the decoders as
+// they go; once it is set the result is Abandoned. Never throws.
 LoadedPicture LoadAndFitPicture(const PictureLoadRequest& request, const std::atomic<bool>& cancel);
 
 } // namespace imagesaver

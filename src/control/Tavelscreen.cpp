@@ -83,14 +83,22 @@ void TCustomTavelscreen::AdjustSize() {
 }
 
 void TCustomTavelscreen::LoadPicture(const std::string& fileName) {
-    const std::atomic<bool> running{false};
-    AcceptLoadedPicture(LoadAndFitPicture(LoadRequest(fileName), running));
+    static const std::atomic<bool> kNeverCancelled{false};
+    AcceptLoadedPicture(
+        LoadAndFitPicture(LoadRequest(fileName), LoadCancel ? *LoadCancel : kNeverCancelled));
 }
 
 PictureLoadRequest TCustomTavelscreen::LoadRequest(const std::string& fileName,
                                                    bool scrambled) const {
-    return {fileName, scrambled, Preparation.PrepareImage, Preparation.FitMode, FWidth, FHeight,
-            FColor,   AutoRotate};
+    return {fileName,
+            scrambled,
+            Preparation.PrepareImage,
+            Preparation.FitMode,
+            FWidth,
+            FHeight,
+            FColor,
+            AutoRotate,
+            Decoders};
 }
 
 void TCustomTavelscreen::AcceptLoadedPicture(LoadedPicture&& loaded) {
@@ -100,8 +108,22 @@ void TCustomTavelscreen::AcceptLoadedPicture(LoadedPicture&& loaded) {
     if (loaded.Stage == LoadedPicture::Loaded || loaded.Stage == LoadedPicture::Fitted)
         picture = std::move(loaded.Picture);
     if (loaded.Stage == LoadedPicture::Fitted) {
-        const PictureControl control{FWidth, FHeight, FColor, AutoRotate, Captions};
+        const PictureControl control{FWidth,   FHeight,  FColor,    AutoRotate,
+                                     Captions, Decoders, LoadCancel};
         PrepareFittedPicture(picture, Preparation, control);
+    }
+    SetPicture(std::move(picture));
+}
+
+void TCustomTavelscreen::LoadPictureData(std::span<const std::uint8_t> data,
+                                         const std::string& fileName) {
+    Bitmap picture = std::exchange(FPicture, Bitmap());
+    const PictureControl control{FWidth,   FHeight,  FColor,    AutoRotate,
+                                 Captions, Decoders, LoadCancel};
+    try {
+        imagesaver::LoadPictureFromData(picture, data, fileName, Preparation, control);
+    } catch (...) {
+        // Never reported, as LoadPicture.
     }
     SetPicture(std::move(picture));
 }
@@ -110,6 +132,8 @@ void TCustomTavelscreen::LoadPictureFile(Bitmap& target, const std::string& file
     PictureLoadOptions options;
     options.Color = FColor;
     options.AutoRotate = AutoRotate;
+    options.Decoders = Decoders;
+    options.Cancel = LoadCancel;
     imagesaver::LoadPictureFile(target, fileName, options);
 }
 

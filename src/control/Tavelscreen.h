@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace imagesaver {
@@ -59,9 +60,13 @@ public:
     // LoadPicture in two halves, for loading away from the UI thread: the request for fileName
     // with the control's present state (its half runs anywhere, LoadAndFitPicture), and taking
     // the result, which runs the remaining preparation steps here. LoadPicture is exactly
-    // AcceptLoadedPicture(LoadAndFitPicture(LoadRequest(fileName))).
+    // AcceptLoadedPicture(LoadAndFitPicture(LoadRequest(fileName), cancel)), cancel being
+    // LoadCancel when set.
     PictureLoadRequest LoadRequest(const std::string& fileName, bool scrambled = false) const;
     void AcceptLoadedPicture(LoadedPicture&& loaded);
+    // LoadPicture for a picture already in memory (an unscrambled picture); fileName is the file
+    // the bytes came from, whose extension chooses the decoder.
+    void LoadPictureData(std::span<const std::uint8_t> data, const std::string& fileName);
     // Loads fileName into target as it is (no preparation). Throws PictureError.
     void LoadPictureFile(Bitmap& target, const std::string& fileName) const;
     // Begins a transition from what the control shows to Picture. Threaded: returns after the
@@ -115,6 +120,11 @@ public:
     PicturePreparation Preparation;
     bool AutoRotate = true;              // "AutoRotate": photos upright by their EXIF tag
     CaptionRenderer* Captions = nullptr; // the front end's text renderer
+    // The decoders pictures are loaded with (the front end passes the desktop's); null: the
+    // built-in JPEG and GIF decoders only.
+    const PictureDecoderRegistry* Decoders = nullptr;
+    // Set from another thread to abandon a load in progress (PictureLoadOptions::Cancel).
+    const std::atomic<bool>* LoadCancel = nullptr;
 
     // The tests' seam: the frame engine to call (DrawFrame by default).
     void SetFrameEngine(FrameEngineProc engine) { FFrameEngine = std::move(engine); }

@@ -1,28 +1,41 @@
 #include "pictures/GifDecoder.h"
 
+#include "pictures/PicturePreparation.h"
+#include "pictures/PictureScaler.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
-
 #include <gif_lib.h>
+#include <vector>
 
 namespace imagesaver {
 
 namespace {
 
-struct MemoryInput {
-    std::span<const std::uint8_t> Data;
-    std::size_t Position = 0;
+// giflib is C: a read error cannot leave it as an exception, so it ends the input instead and
+// the error is raised once giflib has returned.
+struct GifInput {
+    PictureInput& Input;
+    bool Failed = false;
 };
 
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
-    auto* in = static_cast<MemoryInput*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)),
-                                                in->Data.size() - in->Position);
-    std::memcpy(buffer, in->Data.data() + in->Position, n);
-    in->Position += n;
-    return static_cast<int>(n);
+int ReadInput(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* in = static_cast<GifInput*>(gif->UserData);
+    if (in->Failed || length <= 0) return 0;
+    try {
+        std::size_t total = 0;
+        while (total < static_cast<std::size_t>(length)) {
+            const std::size_t n =
+                in->Input.Read(buffer + total, static_cast<std::size_t>(length) - total);
+            if (n == 0) break;
+            total += n;
+        }
+        return static_cast<int>(total);
+    } catch (const PictureError&) {
+        in->Failed = true;
+        return 0;
+    }
 }
 
 struct GifCloser {
@@ -33,7 +46,8 @@ struct GifCloser {
     }
 };
 
-[[noreturn]] void Fail(const char* what, int error) {
+[[noreturn]] void Fail(const char* what, int error, const GifInput* input = nullptr) {
+    if (input && input->Failed) throw PictureError(std::string(what) + ": the file cannot be read");
     const char* reason = GifErrorString(error);
     if (error == D_GIF_ERR_READ_FAILED) reason = "the file ends inside the picture";
     throw PictureError(std::string(what) + ": " + (reason ? reason : "unknown error"));
@@ -50,22 +64,24 @@ std::array<Pixel, 256> Palette(const ColorMapObject* map) {
     const int n = std::min(map->ColorCount, 256);
     for (int i = 0; i < n; ++i) {
         const GifColorType c = map->Colors[i];
-        palette[static_cast<std::size_t>(i)] = kOpaque | static_cast<Pixel>(c.Red) << 16 |
-                                               static_cast<Pixel>(c.Green) << 8 | c.Blue;
+        palette[static_cast<std::size_t>(i)] =
+            kOpaque | static_cast<Pixel>(c.Red) << 16 | static_cast<Pixel>(c.Green) << 8 | c.Blue;
     }
     return palette;
 }
 
 } // namespace
 
-DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
+DecodedPicture DecodeGif(PictureInput& source, const std::string&,
                          const PictureLoadOptions& options) {
-    if (data.size() < 6 || (std::memcmp(data.data(), "GIF87a", 6) != 0 &&
-                            std::memcmp(data.data(), "GIF89a", 6) != 0))
+    const auto head = source.Head();
+    if (head.size() < 6 ||
+        (std::memcmp(head.data(), "GIF87a", 6) != 0 && std::memcmp(head.data(), "GIF89a", 6) != 0))
         throw PictureError("not a GIF file");
-    MemoryInput input{data};
+    source.Seek(0);
+    GifInput input{source};
     int error = 0;
-    GifCloser file{DGifOpen(&input, ReadFromMemory, &error)};
+    GifCloser file{DGifOpen(&input, ReadInput, &error)};
     if (!file.Gif) Fail("bad GIF header", error);
     GifFileType* gif = file.Gif;
 
@@ -77,11 +93,13 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) Fail("corrupt GIF data", gif->Error);
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                Fail("corrupt GIF data", gif->Error);
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
                 transparent = (block[1] & 0x01) ? block[4] : -1;
             while (block) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) Fail("corrupt GIF data", gif->Error);
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    Fail("corrupt GIF data", gif->Error);
             }
             continue;
         }
@@ -100,17 +118,53 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
         screenW = frame.Left + frame.Width;
         screenH = frame.Top + frame.Height;
     }
-    if (static_cast<std::int64_t>(screenW) * screenH > options.MaxPixels || screenW > kMaxBitmapSide ||
-        screenH > kMaxBitmapSide)
-        throw PictureError("GIF screen of " + std::to_string(screenW) + " x " + std::to_string(screenH) +
-                           " pixels is larger than the limit");
+    if (static_cast<std::int64_t>(screenW) * screenH > options.MaxPixels ||
+        screenW > kMaxBitmapSide || screenH > kMaxBitmapSide)
+        throw PictureError("GIF screen of " + std::to_string(screenW) + " x " +
+                           std::to_string(screenH) + " pixels is larger than the limit");
 
     const Pixel background = ColorToPixel(options.Color);
-    DecodedPicture result;
-    result.Image = Bitmap(screenW, screenH, background);
-    result.FullSize = {screenW, screenH};
     std::array<Pixel, 256> palette = Palette(frame.ColorMap ? frame.ColorMap : gif->SColorMap);
     if (transparent >= 0) palette[static_cast<std::size_t>(transparent)] = background;
+    const int x0 = std::max(frame.Left, 0), x1 = std::min(frame.Left + frame.Width, screenW);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    DecodedPicture result;
+    result.FullSize = {screenW, screenH};
+
+    // Shrinking to fit a picture whose rows come top to bottom: each screen row is resampled as
+    // it is complete, straight into a bitmap of the fitted size, so a huge screen never exists
+    // at full size.
+    const bool fit = options.FitWidth > 0 && options.FitHeight > 0 &&
+                     (options.FitMode == 0 || options.FitMode == 2);
+    const PictureSize fitted =
+        fit ? FitSize(result.FullSize, options.FitWidth, options.FitHeight, options.FitMode)
+            : result.FullSize;
+    if (!frame.Interlace && fitted.Width < screenW && fitted.Height < screenH) {
+        const std::int64_t needed = static_cast<std::int64_t>(fitted.Width) * fitted.Height * 4 +
+                                    static_cast<std::int64_t>(screenW) * 4 * 8 + frame.Width;
+        if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
+        result.Image = Bitmap(fitted.Width, fitted.Height);
+        RowScaler scaler(screenW, screenH, result.Image);
+        std::vector<Pixel> row(static_cast<std::size_t>(screenW));
+        for (int y = 0; y < screenH; ++y) {
+            if ((y & 63) == 0 && CancelRequested(options.Cancel))
+                throw PictureLoadCancelled("loading abandoned");
+            std::fill(row.begin(), row.end(), background);
+            if (y >= frame.Top && y < frame.Top + frame.Height) {
+                if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+                    Fail("corrupt GIF data", gif->Error, &input);
+                for (int x = x0; x < x1; ++x)
+                    row[static_cast<std::size_t>(x)] =
+                        palette[line[static_cast<std::size_t>(x - frame.Left)]];
+            }
+            scaler.PushRow(row.data());
+        }
+        return result;
+    }
+
+    const std::int64_t needed = static_cast<std::int64_t>(screenW) * screenH * 4 + frame.Width;
+    if (needed > options.MaxBytes) ThrowOverBudget(needed, options.MaxBytes);
+    result.Image = Bitmap(screenW, screenH, background);
 
     // Rows arrive in storage order: interlaced images in four passes.
     std::vector<int> order;
@@ -122,14 +176,17 @@ DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string&,
     } else {
         for (int y = 0; y < frame.Height; ++y) order.push_back(y);
     }
-    const int x0 = std::max(frame.Left, 0), x1 = std::min(frame.Left + frame.Width, screenW);
-    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    int done = 0;
     for (int row : order) {
-        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) Fail("corrupt GIF data", gif->Error);
+        if ((++done & 63) == 0 && CancelRequested(options.Cancel))
+            throw PictureLoadCancelled("loading abandoned");
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+            Fail("corrupt GIF data", gif->Error, &input);
         const int y = frame.Top + row;
         if (y < 0 || y >= screenH || x0 >= x1) continue;
         Pixel* out = result.Image.Row(y);
-        for (int x = x0; x < x1; ++x) out[x] = palette[line[static_cast<std::size_t>(x - frame.Left)]];
+        for (int x = x0; x < x1; ++x)
+            out[x] = palette[line[static_cast<std::size_t>(x - frame.Left)]];
     }
     return result;
 }

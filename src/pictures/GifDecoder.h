@@ -4,17 +4,16 @@
 // first image is decoded or held in memory. The result has the logical screen's size; the
 // frame is clipped to it, and what the frame leaves uncovered or marks transparent shows the
 // control's Color. A file without any colour map gets a grey ramp; indices past the end of a
-// colour map are black. A file that ends inside the first image fails.
+// colour map are black. A file that ends inside the first image fails, as a truncated JPEG does.
 
-#include <cstdint>
-#include <span>
-#include <string>
-
+#include "pictures/PictureInput.h"
 #include "pictures/PictureLoader.h"
+
+#include <string>
 
 namespace imagesaver {
 
-DecodedPicture DecodeGif(std::span<const std::uint8_t> data, const std::string& extension,
+DecodedPicture DecodeGif(PictureInput& input, const std::string& extension,
                          const PictureLoadOptions& options);
 
 } // namespace imagesaver

@@ -1,32 +1,14 @@
 #include "pictures/PictureLoader.h"
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <new>
-#include <system_error>
+#include "pictures/PictureDecoderRegistry.h"
+#include "pictures/PictureInput.h"
 
-#include "pictures/GifDecoder.h"
-#include "pictures/JpegDecoder.h"
+#include <cstring>
+#include <new>
 
 namespace imagesaver {
 
 namespace {
-
-[[noreturn]] DecodedPicture NoMetafiles(std::span<const std::uint8_t>, const std::string&,
-                                        const PictureLoadOptions&) {
-    throw PictureError("metafile pictures (WMF, EMF) cannot be shown on this system");
-}
-
-std::vector<PictureDecoder> BuiltInDecoders() {
-    return {
-        {"JPEG", {".JPG", ".JPEG"}, {0xFF, 0xD8, 0xFF}, DecodeJpeg, DecodeJpegFile},
-        {"GIF", {".GIF"}, {'G', 'I', 'F', '8'}, DecodeGif},
-        {"metafile", {".WMF", ".EMF"}, {}, NoMetafiles},
-    };
-}
 
 // Only to say what a mislabelled file really is.
 struct KnownSignature {
@@ -35,9 +17,14 @@ struct KnownSignature {
     std::size_t Size;
 };
 constexpr KnownSignature kKnown[] = {
-    {"JPEG", "\xFF\xD8\xFF", 3},    {"GIF", "GIF8", 4},       {"PNG", "\x89PNG", 4},
-    {"BMP", "BM", 2},               {"TIFF", "II*\0", 4},     {"TIFF", "MM\0*", 4},
-    {"WebP or another RIFF file", "RIFF", 4}, {"ICO", "\0\0\1\0", 4},
+    {"JPEG", "\xFF\xD8\xFF", 3},
+    {"GIF", "GIF8", 4},
+    {"PNG", "\x89PNG", 4},
+    {"BMP", "BM", 2},
+    {"TIFF", "II*\0", 4},
+    {"TIFF", "MM\0*", 4},
+    {"WebP or another RIFF file", "RIFF", 4},
+    {"ICO", "\0\0\1\0", 4},
 };
 
 std::string WhatItLooksLike(std::span<const std::uint8_t> data) {
@@ -47,56 +34,18 @@ std::string WhatItLooksLike(std::span<const std::uint8_t> data) {
     return {};
 }
 
-const PictureDecoder& DecoderFor(const std::string& extension) {
-    const auto& table = PictureDecoders();
-    for (auto it = table.rbegin(); it != table.rend(); ++it)
-        if (std::find(it->Extensions.begin(), it->Extensions.end(), extension) != it->Extensions.end())
-            return *it;
-    for (auto it = table.rbegin(); it != table.rend(); ++it)
-        if (it->Extensions.empty()) return *it;
-    throw PictureError("no picture format is registered for the extension \"" + extension + "\"");
+const PictureDecoderRegistry& RegistryOf(const PictureLoadOptions& options) {
+    return options.Decoders ? *options.Decoders : BuiltInPictureDecoders();
 }
 
-// Not value-initialised: the read fills it, and a large photo's bytes need not be written twice.
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> Data;
-    std::size_t Size = 0;
-    std::span<const std::uint8_t> View() const { return {Data.get(), Size}; }
-};
-
-// The file's size after the checks every picture file passes.
-std::uint64_t CheckPictureFile(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(fileName, ec);
-    if (ec || !fs::exists(status)) throw PictureError("no such file");
-    if (fs::is_directory(status)) throw PictureError("it is a folder, not a file");
-    if (!fs::is_regular_file(status)) throw PictureError("not a regular file");
-    const std::uintmax_t size = fs::file_size(fileName, ec);
-    if (ec) throw PictureError("cannot be read");
-    if (size == 0) throw PictureError("empty file");
-    if (size > static_cast<std::uintmax_t>(kMaxPictureFileBytes)) throw PictureError("file larger than the limit");
-    return size;
-}
-
-FileBytes ReadPictureFile(const std::string& fileName, std::uint64_t limit) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw PictureError("cannot be opened");
-    FileBytes bytes{std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(limit)), 0};
-    in.read(reinterpret_cast<char*>(bytes.Data.get()), static_cast<std::streamsize>(limit));
-    bytes.Size = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) throw PictureError("cannot be read");
-    if (bytes.Size == 0) throw PictureError("empty file");
-    return bytes;
-}
-
-void CheckSignature(const PictureDecoder& decoder, std::span<const std::uint8_t> head) {
-    const auto& sig = decoder.Signature;
-    if (!sig.empty() && (head.size() < sig.size() || !std::equal(sig.begin(), sig.end(), head.begin())))
-        throw PictureError("not a " + decoder.Name + " file" + WhatItLooksLike(head));
-}
-
-DecodedPicture Checked(DecodedPicture picture) {
+DecodedPicture Decode(PictureInput& input, const std::string& extension,
+                      const PictureLoadOptions& options) {
+    const PictureDecoderEntry& decoder = RegistryOf(options).For(extension);
+    if (input.Size() == 0) throw PictureError("empty file");
+    if (decoder.Sniff && !decoder.Sniff(input.Head()))
+        throw PictureError("not a " + decoder.Name + " file" + WhatItLooksLike(input.Head()));
+    if (CancelRequested(options.Cancel)) throw PictureLoadCancelled("loading abandoned");
+    DecodedPicture picture = decoder.Create(input, extension, options);
     if (picture.Image.Empty()) throw PictureError("the picture has no pixels");
     if (picture.FullSize.Width <= 0 || picture.FullSize.Height <= 0)
         picture.FullSize = {picture.Image.Width(), picture.Image.Height()};
@@ -104,17 +53,39 @@ DecodedPicture Checked(DecodedPicture picture) {
 }
 
 bool IsFlattened(const std::string& extension) {
-    return extension != ".JPG" && extension != ".JPEG" && extension != ".GIF" && extension != ".BMP";
+    return extension != ".JPG" && extension != ".JPEG" && extension != ".GIF" &&
+           extension != ".BMP";
+}
+
+template <class Open>
+PictureSize Load(Bitmap& target, const std::string& extension, const std::string& name,
+                 const PictureLoadOptions& options, Open open) {
+    try {
+        PictureInput input = open();
+        DecodedPicture picture = Decode(input, extension, options);
+        if (IsFlattened(extension)) {
+            FlattenPicture(picture, options.Color);
+        } else if (picture.HasAlpha) {
+            // A bitmap keeps its colours as they are; only the alpha byte goes.
+            Pixel* p = picture.Image.Data();
+            const std::size_t n =
+                static_cast<std::size_t>(picture.Image.Width()) * picture.Image.Height();
+            for (std::size_t i = 0; i < n; ++i) p[i] |= kOpaque;
+        }
+        target = std::move(picture.Image);
+        return picture.FullSize;
+    } catch (const PictureLoadCancelled& e) {
+        throw PictureLoadCancelled(name + ": " + e.what());
+    } catch (const PictureError& e) {
+        throw PictureError(name + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw PictureError(name + ": not enough memory for the picture");
+    } catch (const std::length_error&) {
+        throw PictureError(name + ": the picture is larger than the limit");
+    }
 }
 
 } // namespace
-
-std::vector<PictureDecoder>& PictureDecoders() {
-    static std::vector<PictureDecoder> table = BuiltInDecoders();
-    return table;
-}
-
-void RegisterPictureDecoder(PictureDecoder decoder) { PictureDecoders().push_back(std::move(decoder)); }
 
 std::string UpperExtension(const std::string& fileName) {
     const std::size_t nameStart = fileName.find_last_of("\\/:");
@@ -126,18 +97,38 @@ std::string UpperExtension(const std::string& fileName) {
     return ext;
 }
 
+void ThrowOverBudget(std::int64_t needed, std::int64_t limit) {
+    constexpr std::int64_t kMB = 1024 * 1024;
+    throw PictureError("decoding it needs " + std::to_string((needed + kMB - 1) / kMB) +
+                       " MB, more than the " + std::to_string(limit / kMB) +
+                       " MB a picture may use");
+}
+
 DecodedPicture DecodePictureData(std::span<const std::uint8_t> data, const std::string& extension,
                                  const PictureLoadOptions& options) {
-    const PictureDecoder& decoder = DecoderFor(extension);
-    if (data.empty()) throw PictureError("empty file");
-    CheckSignature(decoder, data);
-    return Checked(decoder.Decode(data, extension, options));
+    PictureInput input = PictureInput::FromMemory(data);
+    return Decode(input, extension, options);
+}
+
+PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
+                            const PictureLoadOptions& options) {
+    const std::string extension = UpperExtension(fileName);
+    return Load(target, extension, fileName, options, [&] {
+        RegistryOf(options).For(extension); // an unknown extension fails before the file is opened
+        return PictureInput::OpenFile(fileName);
+    });
+}
+
+PictureSize LoadPictureData(Bitmap& target, std::span<const std::uint8_t> data,
+                            const std::string& extension, const std::string& name,
+                            const PictureLoadOptions& options) {
+    return Load(target, extension, name, options, [&] { return PictureInput::FromMemory(data); });
 }
 
 void FlattenPicture(DecodedPicture& picture, std::uint32_t color) {
+    if (!picture.HasAlpha) return; // decoders hand back opaque pixels then
     Pixel* p = picture.Image.Data();
     const std::size_t n = static_cast<std::size_t>(picture.Image.Width()) * picture.Image.Height();
-    if (!picture.HasAlpha) return; // decoders hand back opaque pixels then
     const Pixel bg = ColorToPixel(color);
     const unsigned bgc[3] = {(bg >> 16) & 0xffu, (bg >> 8) & 0xffu, bg & 0xffu};
     for (std::size_t i = 0; i < n; ++i) {
@@ -151,57 +142,6 @@ void FlattenPicture(DecodedPicture& picture, std::uint32_t color) {
         p[i] = out;
     }
     picture.HasAlpha = false;
-}
-
-namespace {
-
-// What every loaded picture goes through after its decoder: flattened or made opaque by its
-// extension, then handed to target. Failures name the file.
-template <typename Decode>
-PictureSize FinishLoad(Bitmap& target, const std::string& fileName, const PictureLoadOptions& options,
-                       Decode decode) {
-    const std::string extension = UpperExtension(fileName);
-    try {
-        DecodedPicture picture = decode(extension);
-        if (IsFlattened(extension)) {
-            FlattenPicture(picture, options.Color);
-        } else if (picture.HasAlpha) {
-            // A bitmap keeps its colours as they are; only the alpha byte goes.
-            Pixel* p = picture.Image.Data();
-            const std::size_t n = static_cast<std::size_t>(picture.Image.Width()) * picture.Image.Height();
-            for (std::size_t i = 0; i < n; ++i) p[i] |= kOpaque;
-        }
-        target = std::move(picture.Image);
-        return picture.FullSize;
-    } catch (const PictureError& e) {
-        throw PictureError(fileName + ": " + e.what());
-    } catch (const std::bad_alloc&) {
-        throw PictureError(fileName + ": not enough memory for the picture");
-    } catch (const std::length_error&) {
-        throw PictureError(fileName + ": the picture is larger than the limit");
-    }
-}
-
-} // namespace
-
-PictureSize LoadPictureFile(Bitmap& target, const std::string& fileName,
-                            const PictureLoadOptions& options) {
-    return FinishLoad(target, fileName, options, [&](const std::string& extension) {
-        const PictureDecoder& decoder = DecoderFor(extension);
-        const std::uint64_t size = CheckPictureFile(fileName);
-        if (decoder.DecodeFile) {
-            CheckSignature(decoder, ReadPictureFile(fileName, std::min<std::uint64_t>(size, 16)).View());
-            return Checked(decoder.DecodeFile(fileName, extension, options));
-        }
-        return DecodePictureData(ReadPictureFile(fileName, size).View(), extension, options);
-    });
-}
-
-PictureSize LoadPictureData(Bitmap& target, std::span<const std::uint8_t> data,
-                            const std::string& fileName, const PictureLoadOptions& options) {
-    return FinishLoad(target, fileName, options, [&](const std::string& extension) {
-        return DecodePictureData(data, extension, options);
-    });
 }
 
 } // namespace imagesaver

@@ -1,17 +1,19 @@
 #include "pictures/PicturePreparation.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "pictures/PictureScaler.h"
 #include "platform/Blit.h"
 #include "platform/Random.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace imagesaver {
 
 namespace {
 
-bool Shrinks(int fitMode) { return fitMode == 0 || fitMode == 2; }
+bool Shrinks(int fitMode) {
+    return fitMode == 0 || fitMode == 2;
+}
 
 // One axis of the centred crop: source start, destination start, length.
 struct CropAxis {
@@ -51,7 +53,9 @@ PictureLoadOptions LoadOptionsFor(const PicturePreparation& prep, const PictureC
     PictureLoadOptions options;
     options.Color = control.Color;
     options.AutoRotate = control.AutoRotate;
-    if (prep.PrepareImage && Shrinks(prep.FitMode)) {
+    options.Decoders = control.Decoders;
+    options.Cancel = control.Cancel;
+    if (prep.PrepareImage && (Shrinks(prep.FitMode) || prep.FitMode == 1)) {
         options.FitWidth = control.Width;
         options.FitHeight = control.Height;
         options.FitMode = prep.FitMode;
@@ -71,15 +75,22 @@ void FitPicture(Bitmap& picture, PictureSize fullSize, int fitMode, const Pictur
         picture = ScalePicture(picture, fitted.Width, fitted.Height);
         return;
     }
-    if (fitMode != 1 || (picture.Width() <= W && picture.Height() <= H)) return;
-    const CropAxis cx = Crop(picture.Width(), W), cy = Crop(picture.Height(), H);
+    if (fitMode != 1 || (fullSize.Width <= W && fullSize.Height <= H)) return;
+    const CropAxis cx = Crop(fullSize.Width, W), cy = Crop(fullSize.Height, H);
     Bitmap cropped(W, H, ColorToPixel(control.Color));
-    CopyRect(cropped, cx.Dest, cy.Dest, picture,
-             {cx.Source, cy.Source, cx.Source + cx.Length, cy.Source + cy.Length});
+    if (picture.Width() == cx.Length && picture.Height() == cy.Length &&
+        !(picture.Width() == fullSize.Width && picture.Height() == fullSize.Height)) {
+        // The decoder kept only the part the crop shows.
+        CopyRect(cropped, cx.Dest, cy.Dest, picture, picture.Bounds());
+    } else {
+        CopyRect(cropped, cx.Dest, cy.Dest, picture,
+                 {cx.Source, cy.Source, cx.Source + cx.Length, cy.Source + cy.Length});
+    }
     picture = std::move(cropped);
 }
 
-void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep, const PictureControl& control) {
+void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep,
+                       const PictureControl& control) {
     const int W = control.Width, H = control.Height;
     const int pw = picture.Width(), ph = picture.Height();
     const bool random = prep.RandomPosition && (pw < W || ph < H);
@@ -87,8 +98,10 @@ void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep, const Pi
     if (W <= 0 || H <= 0) return;
     Bitmap canvas(W, H, ColorToPixel(control.Color));
     if (!prep.BackdropPicture.Empty()) {
-        if (prep.BackdropMode == 1) TileBitmap(canvas, canvas.Bounds(), prep.BackdropPicture);
-        else if (prep.BackdropMode == 2) canvas = ScalePicture(prep.BackdropPicture, W, H);
+        if (prep.BackdropMode == 1)
+            TileBitmap(canvas, canvas.Bounds(), prep.BackdropPicture);
+        else if (prep.BackdropMode == 2)
+            canvas = ScalePicture(prep.BackdropPicture, W, H);
     }
     const int x = Place(W, pw, random);
     const int y = Place(H, ph, random);
@@ -96,7 +109,8 @@ void ComposeOnBackdrop(Bitmap& picture, const PicturePreparation& prep, const Pi
     picture = std::move(canvas);
 }
 
-void CaptionOnPicture(Bitmap& picture, const PicturePreparation& prep, const PictureControl& control) {
+void CaptionOnPicture(Bitmap& picture, const PicturePreparation& prep,
+                      const PictureControl& control) {
     if (prep.CaptionText.empty() || prep.CaptionPosition == 0) return;
     const int W = control.Width, H = control.Height;
     if (W <= 0 || H <= 0) return;
@@ -115,7 +129,8 @@ void PadPicture(Bitmap& picture, PicturePreparation& prep, const PictureControl&
                                            : prep.PreviousPicture.Bounds();
         const int rw = RectWidth(ref), rh = RectHeight(ref);
         if (prep.PadToClient || rw > pw || rh > ph) {
-            padded = Bitmap(std::max(pw, rw) + 3, std::max(ph, rh) + 3, ColorToPixel(control.Color));
+            padded =
+                Bitmap(std::max(pw, rw) + 3, std::max(ph, rh) + 3, ColorToPixel(control.Color));
             const int dx = (padded.Width() - pw) / 2 + 1;
             const int dy = (padded.Height() - ph) / 2 + 1;
             DrawBitmap(padded, dx, dy, picture);
@@ -160,6 +175,34 @@ bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparatio
     }
     if (!prep.PrepareImage) return true;
     return PreparePicture(picture, prep, control, full);
+}
+
+bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data,
+                         const std::string& fileName, PicturePreparation& prep,
+                         const PictureControl& control) {
+    PictureSize full;
+    try {
+        full = LoadPictureData(picture, data, UpperExtension(fileName), fileName,
+                               LoadOptionsFor(prep, control));
+    } catch (...) {
+        return false;
+    }
+    if (!prep.PrepareImage) return true;
+    return PreparePicture(picture, prep, control, full);
+}
+
+void FitBackdrop(Bitmap& backdrop, int backdropMode, int width, int height) {
+    if (backdrop.Empty() || width <= 0 || height <= 0) return;
+    if (backdropMode == 2) {
+        if (backdrop.Width() != width || backdrop.Height() != height)
+            backdrop = ScalePicture(backdrop, width, height);
+    } else if (backdropMode == 1 && (backdrop.Width() > width || backdrop.Height() > height)) {
+        // Tiles start at the top-left corner, so only that much of a large tile ever shows.
+        const int w = std::min(backdrop.Width(), width), h = std::min(backdrop.Height(), height);
+        Bitmap shown(w, h);
+        CopyRect(shown, 0, 0, backdrop, {0, 0, w, h});
+        backdrop = std::move(shown);
+    }
 }
 
 } // namespace imagesaver

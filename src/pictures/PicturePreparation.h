@@ -5,22 +5,24 @@
 // previous picture. The transition control holds the members below and calls LoadPicture; the
 // steps are exposed one by one for the tests and the tool.
 
-#include <cstdint>
-#include <string>
-
 #include "pictures/Caption.h"
 #include "pictures/PictureLoader.h"
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
 
 namespace imagesaver {
 
 // The control's members that steer loading and preparation. An empty Bitmap means "no graphic".
 struct PicturePreparation {
     bool PrepareImage = true;
-    std::uint8_t FitMode = 0;       // 0 shrink to fit, 1 crop centred, 2 always scale, else leave
+    std::uint8_t FitMode = 0; // 0 shrink to fit, 1 crop centred, 2 always scale, else leave
     bool RandomPosition = false;
-    std::uint8_t BackdropMode = 0;  // 0 Color, 1 BackdropPicture tiled, 2 stretched
+    std::uint8_t BackdropMode = 0; // 0 Color, 1 BackdropPicture tiled, 2 stretched
     Bitmap BackdropPicture;
     std::string CaptionText;
     TCaptionFont CaptionFont;
@@ -29,7 +31,7 @@ struct PicturePreparation {
     std::int32_t CaptionY = 0;
     bool PadToClient = false;
     TRect ImageRect;
-    Bitmap PreviousPicture;         // copy of the last prepared picture before padding
+    Bitmap PreviousPicture; // copy of the last prepared picture before padding
 };
 
 // The control's side: its size, its Color (0x00BBGGRR), the "AutoRotate" setting and the
@@ -40,10 +42,13 @@ struct PictureControl {
     std::uint32_t Color = 0;
     bool AutoRotate = true;
     CaptionRenderer* Captions = nullptr;
+    const PictureDecoderRegistry* Decoders = nullptr; // null: the built-in decoders only
+    const std::atomic<bool>* Cancel = nullptr;        // see PictureLoadOptions::Cancel
 };
 
-// The load options LoadPicture uses for the control: its Color, AutoRotate and, when the
-// preparation will fit the picture, the fit that lets a JPEG decode at a reduced scale.
+// The load options LoadPicture uses for the control: its Color, AutoRotate, decoders and
+// cancellation flag and, when the preparation will fit the picture, the fit that lets a JPEG
+// decode at a reduced scale or keep only the part a crop shows.
 PictureLoadOptions LoadOptionsFor(const PicturePreparation& prep, const PictureControl& control);
 
 // LoadPicture: loads fileName into picture and, when PrepareImage is set, prepares it. Never
@@ -51,6 +56,16 @@ PictureLoadOptions LoadOptionsFor(const PicturePreparation& prep, const PictureC
 // unchanged). Returns whether every step succeeded.
 bool LoadPicture(Bitmap& picture, const std::string& fileName, PicturePreparation& prep,
                  const PictureControl& control);
+// The same for a picture already in memory (an unscrambled picture); the decoder is chosen by
+// the extension of fileName, the file the bytes came from.
+bool LoadPictureFromData(Bitmap& picture, std::span<const std::uint8_t> data,
+                         const std::string& fileName, PicturePreparation& prep,
+                         const PictureControl& control);
+
+// A backdrop loaded for a control of width × height kept at the size it is shown: stretched
+// (mode 2) it is scaled to the control; tiled (mode 1) only the part that shows stays. Nothing
+// when the control has no size yet.
+void FitBackdrop(Bitmap& backdrop, int backdropMode, int width, int height);
 
 // The preparation steps in their order, on a picture already loaded. fullSize is the size
 // LoadPictureFile returned (the picture's own size when zero). Never throws; returns false when

@@ -12,6 +12,23 @@ inline constexpr std::int64_t kMaxBitmapPixels = 100'000'000;
 inline constexpr int kMaxBitmapSide = 65'535;
 // Picture files larger than this are refused unread.
 inline constexpr std::int64_t kMaxPictureFileBytes = 512 * 1024 * 1024;
+// What loading one picture may allocate: the decoder's own buffers (a progressive JPEG keeps
+// every coefficient of the picture), the bitmap it produces and any copy made to turn or convert
+// it. A load that would need more is refused before it allocates; with the program's own few
+// tens of megabytes a load stays under 512 MB.
+inline constexpr std::int64_t kMaxPictureLoadBytes = 448 * 1024 * 1024;
+// Scrambled pictures are unscrambled in memory whole, so they are held to a smaller file size.
+inline constexpr std::int64_t kMaxScrambledPictureFileBytes = 64 * 1024 * 1024;
+// A progressive JPEG may hold at most this many scans, and its scans together may code at most
+// kJpegScanWorkFactor times the picture's blocks: real files code each block about 5 times
+// (libjpeg's own progression codes the luminance 6 times and each chroma plane 4 times; other
+// encoders' scripts differ, hence the headroom), while a hostile one repeating its last scan
+// hundreds of times would keep the decoder busy for a minute. A refused file thus costs a few
+// times the time of an honest one of its size, not a hundred.
+inline constexpr int kMaxJpegScans = 500;
+inline constexpr int kJpegScanWorkFactor = 12;
+// Caption fonts are at most this many pixels high.
+inline constexpr int kMaxCaptionPixels = 4'096;
 // A profile-file value is cut to this many characters.
 inline constexpr int kMaxProfileValue = 2'047;
 // Settings files larger than this are read as far as this size.

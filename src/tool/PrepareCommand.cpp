@@ -84,11 +84,12 @@ void Run(const PrepareArguments& a) {
         const PictureSize previous = ParseSize(a.previous, "--previous");
         prep.PreviousPicture = Bitmap(previous.Width, previous.Height, ColorToPixel(control.Color));
     }
-    RegisterQtPictureDecoder();
+    control.Decoders = &DesktopPictureDecoders();
     if (!a.backdrop.empty()) {
         PictureLoadOptions options;
         options.Color = control.Color;
         options.AutoRotate = control.AutoRotate;
+        options.Decoders = control.Decoders;
         try {
             LoadPictureFile(prep.BackdropPicture, a.backdrop, options);
         } catch (const PictureError& e) {

@@ -271,11 +271,11 @@ void LoadInto(TTavelscreen& control, const std::string& fileName, bool prepared)
 }
 
 void Run(const TransitionArguments& a) {
-    RegisterQtPictureDecoder();
     SetRandSeed(a.seed);
 
     VirtualAnimationHost host;
     TTavelscreen control(host);
+    control.Decoders = &DesktopPictureDecoders();
     // Set up as the slideshow driver sets up its control.
     control.SetAutoSize(false);
     control.SetBgMode(bmNone);

@@ -8,6 +8,7 @@
 #include "control/PicturePrefetch.h"
 #include "control/Tavelscreen.h"
 #include "control/VirtualAnimationHost.h"
+#include "pictures/PictureDecoderRegistry.h"
 #include "pictures/PicturePreparation.h"
 #include "platform/Random.h"
 
@@ -224,6 +225,63 @@ TEST(LoadAndFitPicture, FailuresAndCancellation) {
     const LoadedPicture cancelled = LoadAndFitPicture(RequestFor(photo), stop);
     EXPECT_EQ(cancelled.Stage, LoadedPicture::Abandoned);
     EXPECT_TRUE(cancelled.Picture.Empty());
+}
+
+// The worker's decode runs with the request's registry and the job's cancel flag, so setting the
+// flag stops a decode part way; the loader's PictureLoadCancelled is an abandoned load, not a
+// failure. Scrambled pictures are unscrambled in memory and go through the same registry.
+TEST(LoadAndFitPicture, DecodesWithTheRequestsRegistryAndCancelFlag) {
+    struct Case {
+        const char* Name;
+        bool Scrambled;
+        bool CancelInside;
+        LoadedPicture::TStage Stage;
+    };
+    const Case cases[] = {
+        {"plain", false, false, LoadedPicture::Fitted},
+        {"scrambled", true, false, LoadedPicture::Fitted},
+        {"cancelled while decoding", false, true, LoadedPicture::Abandoned},
+        {"scrambled, cancelled while decoding", true, true, LoadedPicture::Abandoned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder dir;
+        const Bytes plain{'p', 'i', 'c'};
+        Bytes stored = plain;
+        if (c.Scrambled)
+            for (auto& b : stored) b = static_cast<std::uint8_t>(~b);
+        const std::string file = dir.Write("p.test", stored);
+        std::atomic<bool> cancel{false};
+        const std::atomic<bool>* seenCancel = nullptr;
+        Bytes seenBytes;
+        PictureDecoderRegistry registry;
+        registry.Add({"test",
+                      {".TEST"},
+                      {},
+                      [&](PictureInput& input, const std::string&, const PictureLoadOptions& o) {
+                          seenCancel = o.Cancel;
+                          seenBytes.assign(input.Head().begin(), input.Head().end());
+                          if (c.CancelInside) {
+                              cancel = true;
+                              throw PictureLoadCancelled("stopped");
+                          }
+                          DecodedPicture d;
+                          d.Image = Bitmap(12, 8, 0xff00ff00u);
+                          return d;
+                      }});
+        PictureLoadRequest request = RequestFor(file);
+        request.Scrambled = c.Scrambled;
+        request.Decoders = &registry;
+        const LoadedPicture loaded = LoadAndFitPicture(request, cancel);
+        EXPECT_EQ(loaded.Stage, c.Stage);
+        EXPECT_EQ(seenCancel, &cancel);
+        EXPECT_EQ(seenBytes, plain);
+        EXPECT_TRUE(loaded.Error.empty()) << loaded.Error;
+        if (c.Stage == LoadedPicture::Fitted)
+            EXPECT_EQ(loaded.Picture.Width(), 6);
+        else
+            EXPECT_TRUE(loaded.Picture.Empty());
+    }
 }
 
 // ---- the prefetch ----

@@ -1,11 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
+#include "pictures/PictureLoader.h"
 
 #include "PictureTestFiles.h"
 #include "pictures/JpegDecoder.h"
-#include "pictures/PictureLoader.h"
+#include "pictures/PictureDecoderRegistry.h"
 #include "pictures/PicturePreparation.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -37,7 +39,8 @@ TEST(LoadPictureFileTest, LowerCaseJpegExtensionLoadsAsJpeg) {
 
 TEST(LoadPictureFileTest, ProgressiveJpegLoads) {
     test::TempFolder dir;
-    const std::string file = dir.Write("p.JPG", test::MakeJpeg(test::Quadrants(40, 24), 90, 0, true));
+    const std::string file =
+        dir.Write("p.JPG", test::MakeJpeg(test::Quadrants(40, 24), 90, 0, true));
     Bitmap picture;
     LoadPictureFile(picture, file, {});
     ASSERT_EQ(picture.Width(), 40);
@@ -52,7 +55,9 @@ struct CorruptCase {
     const char* reason; // part of the message
 };
 
-Bytes Empty() { return {}; }
+Bytes Empty() {
+    return {};
+}
 Bytes TruncatedJpeg() {
     Bytes b = test::MakeJpeg(test::Quadrants(64, 64), 90);
     b.resize(b.size() / 2);
@@ -63,24 +68,53 @@ Bytes TruncatedProgressiveJpeg() {
     b.resize(b.size() * 2 / 3);
     return b;
 }
-Bytes HeaderOnlyJpeg() { return {0xFF, 0xD8, 0xFF}; }
-Bytes GifBehindJpegName() { return test::MakeGif({}); }
-Bytes JpegBehindGifName() { return test::MakeJpeg(test::Quadrants(8, 8)); }
-Bytes PngBehindJpegName() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}; }
-Bytes TextBehindJpegName() { return {'h', 'e', 'l', 'l', 'o'}; }
+// The same cut files with an end-of-image marker appended: the data still ends before the
+// picture does (they showed as grey pictures before).
+Bytes WithEndMarker(Bytes b) {
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    return b;
+}
+Bytes TruncatedJpegWithEndMarker() {
+    return WithEndMarker(TruncatedJpeg());
+}
+Bytes TruncatedProgressiveJpegWithEndMarker() {
+    return WithEndMarker(TruncatedProgressiveJpeg());
+}
+Bytes HeaderOnlyJpeg() {
+    return {0xFF, 0xD8, 0xFF};
+}
+Bytes GifBehindJpegName() {
+    return test::MakeGif({});
+}
+Bytes JpegBehindGifName() {
+    return test::MakeJpeg(test::Quadrants(8, 8));
+}
+Bytes PngBehindJpegName() {
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0};
+}
+Bytes TextBehindJpegName() {
+    return {'h', 'e', 'l', 'l', 'o'};
+}
 Bytes AbsurdJpegDimensions() {
     // The SOF0 marker claims 65000 × 65000 pixels.
     Bytes b = test::MakeJpeg(test::Quadrants(8, 8));
     for (std::size_t i = 0; i + 8 < b.size(); ++i)
         if (b[i] == 0xFF && b[i + 1] == 0xC0) {
-            b[i + 5] = 0xFD; b[i + 6] = 0xE8; b[i + 7] = 0xFD; b[i + 8] = 0xE8;
+            b[i + 5] = 0xFD;
+            b[i + 6] = 0xE8;
+            b[i + 7] = 0xFD;
+            b[i + 8] = 0xE8;
             break;
         }
     return b;
 }
 Bytes AbsurdGifScreen() {
     Bytes b = test::MakeGif({});
-    b[6] = 0xFF; b[7] = 0xFF; b[8] = 0xFF; b[9] = 0xFF; // 65535 × 65535 logical screen
+    b[6] = 0xFF;
+    b[7] = 0xFF;
+    b[8] = 0xFF;
+    b[9] = 0xFF; // 65535 × 65535 logical screen
     return b;
 }
 Bytes TruncatedGif() {
@@ -91,15 +125,23 @@ Bytes TruncatedGif() {
     b.resize(b.size() - 40);
     return b;
 }
-Bytes GifWithoutImage() { return {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x3B}; }
+Bytes GifWithoutImage() {
+    return {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0, 0, 0, 0x3B};
+}
 Bytes ZeroSizedGifFrame() {
     Bytes b = test::MakeGif({});
     // image descriptor: ',' then left, top, width, height (little endian)
     for (std::size_t i = 13 + 12; i + 9 < b.size(); ++i)
-        if (b[i] == 0x2C) { b[i + 5] = 0; b[i + 6] = 0; break; }
+        if (b[i] == 0x2C) {
+            b[i + 5] = 0;
+            b[i + 6] = 0;
+            break;
+        }
     return b;
 }
-Bytes Metafile() { return {0xD7, 0xCD, 0xC6, 0x9A, 0, 0}; }
+Bytes Metafile() {
+    return {0xD7, 0xCD, 0xC6, 0x9A, 0, 0};
+}
 
 class CorruptFileTest : public ::testing::TestWithParam<CorruptCase> {};
 
@@ -125,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"EmptyJpeg", "empty.jpg", Empty, "empty file"},
         CorruptCase{"EmptyGif", "empty.gif", Empty, "empty file"},
         CorruptCase{"TruncatedJpeg", "truncated.jpg", TruncatedJpeg, "truncated"},
-        CorruptCase{"TruncatedProgressiveJpeg", "truncated-progressive.jpg", TruncatedProgressiveJpeg, "truncated"},
+        CorruptCase{"TruncatedProgressiveJpeg", "truncated-progressive.jpg",
+                    TruncatedProgressiveJpeg, "truncated"},
+        CorruptCase{"TruncatedJpegWithEndMarker", "truncated-eoi.jpg", TruncatedJpegWithEndMarker,
+                    "truncated"},
+        CorruptCase{"TruncatedProgressiveJpegWithEndMarker", "truncated-progressive-eoi.jpg",
+                    TruncatedProgressiveJpegWithEndMarker, "truncated"},
         CorruptCase{"HeaderOnlyJpeg", "header-only.jpg", HeaderOnlyJpeg, "JPEG"},
         CorruptCase{"GifBehindJpegName", "gif-named.jpg", GifBehindJpegName, "looks like GIF"},
         CorruptCase{"JpegBehindGifName", "jpeg-named.gif", JpegBehindGifName, "looks like JPEG"},
@@ -157,9 +204,12 @@ TEST(LoadPictureFileTest, MissingFileAndUnknownExtensionFail) {
     Bitmap target;
     EXPECT_THROW(LoadPictureFile(target, dir.Path("missing.jpg"), {}), PictureError);
     const std::string file = dir.Write("x.zzz-unknown", {1, 2, 3});
-    // Without a registered fallback no format takes it; with one it is that decoder's call.
-    if (PictureDecoders().size() == 3) {
-        EXPECT_THROW(LoadPictureFile(target, file, {}), PictureError);
+    // The built-in decoders have no fallback: no format takes it.
+    try {
+        LoadPictureFile(target, file, {});
+        FAIL() << "loaded an unknown extension";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("no picture format"), std::string::npos) << e.what();
     }
 }
 
@@ -200,14 +250,103 @@ TEST(ReducedJpegDecodeTest, PreparesLikeAFullDecode) {
     ASSERT_EQ(reduced.Height(), whole.Height());
     EXPECT_EQ(prepA.ImageRect, prepB.ImageRect);
     EXPECT_EQ(reduced.Width(), 300);
-    for (auto [x, y] : {std::pair{20, 20}, std::pair{280, 20}, std::pair{20, 180}, std::pair{280, 180}})
+    for (auto [x, y] :
+         {std::pair{20, 20}, std::pair{280, 20}, std::pair{20, 180}, std::pair{280, 180}})
         EXPECT_TRUE(Near(reduced.At(x, y), whole.At(x, y), 12)) << x << "," << y;
+}
+
+// A crop (FitMode 1) keeps only the visible part while decoding, for every orientation; the
+// prepared picture is the same, pixel for pixel, as a full decode cropped afterwards.
+class CroppedJpegDecodeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CroppedJpegDecodeTest, PreparesExactlyLikeAFullDecode) {
+    const int orientation = GetParam();
+    test::TempFolder dir;
+    // Wider than the control on one axis only, so both the crop and the bands are exercised.
+    const std::string file =
+        dir.Write("crop.jpg",
+                  test::MakeJpeg(test::Quadrants(160, 72), 90, orientation == 1 ? 0 : orientation));
+    PicturePreparation prep;
+    prep.FitMode = 1;
+    PictureControl control;
+    control.Width = 100;
+    control.Height = 90;
+    Bitmap cropped, whole;
+    const PictureSize full = LoadPictureFile(cropped, file, LoadOptionsFor(prep, control));
+    LoadPictureFile(whole, file, {});
+    EXPECT_EQ(full, (PictureSize{whole.Width(), whole.Height()}));
+    EXPECT_LT(static_cast<std::int64_t>(cropped.Width()) * cropped.Height(),
+              static_cast<std::int64_t>(whole.Width()) * whole.Height());
+    PicturePreparation prepA = prep, prepB = prep;
+    ASSERT_TRUE(PreparePicture(cropped, prepA, control, full));
+    ASSERT_TRUE(PreparePicture(whole, prepB, control, {}));
+    EXPECT_EQ(prepA.ImageRect, prepB.ImageRect);
+    EXPECT_EQ(cropped, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, CroppedJpegDecodeTest, ::testing::Range(1, 9));
+
+// A GIF shown smaller is resampled row by row as it is decoded: the same prepared picture, pixel
+// for pixel, as a full decode scaled afterwards, whether the image fills the screen or not.
+TEST(FittedGifDecodeTest, PreparesExactlyLikeAFullDecode) {
+    for (const bool inset : {false, true}) {
+        test::GifLayout layout;
+        layout.ScreenWidth = 90;
+        layout.ScreenHeight = 60;
+        layout.Left = inset ? 10 : 0;
+        layout.Top = inset ? 5 : 0;
+        layout.Width = inset ? 50 : 90;
+        layout.Height = inset ? 40 : 60;
+        test::TempFolder dir;
+        const std::string file = dir.Write("fit.gif", test::MakeGif(layout));
+        PicturePreparation prep;
+        PictureControl control;
+        control.Width = 30;
+        control.Height = 25;
+        control.Color = 0x0000ff; // red behind the inset image
+        Bitmap fitted, whole;
+        const PictureSize full = LoadPictureFile(fitted, file, LoadOptionsFor(prep, control));
+        EXPECT_EQ(full, (PictureSize{90, 60}));
+        EXPECT_EQ(fitted.Width(), 30);
+        PictureLoadOptions plain;
+        plain.Color = control.Color;
+        LoadPictureFile(whole, file, plain);
+        ASSERT_EQ(whole.Width(), 90);
+        PicturePreparation prepA, prepB;
+        ASSERT_TRUE(PreparePicture(fitted, prepA, control, full));
+        ASSERT_TRUE(PreparePicture(whole, prepB, control, {}));
+        EXPECT_EQ(fitted, whole) << "inset " << inset;
+    }
+}
+
+// A load whose cancel flag is set stops with PictureLoadCancelled and leaves the target.
+TEST(PictureLoadCancelTest, ASetFlagAbandonsTheLoad) {
+    test::TempFolder dir;
+    const std::string jpeg =
+        dir.Write("a.jpg", test::MakeJpeg(test::Quadrants(64, 64), 90, 0, true));
+    test::GifLayout layout;
+    layout.ScreenWidth = layout.Width = 64;
+    layout.ScreenHeight = layout.Height = 128;
+    const std::string gif = dir.Write("a.gif", test::MakeGif(layout));
+    std::atomic<bool> cancel{true};
+    PictureLoadOptions options;
+    options.Cancel = &cancel;
+    for (const std::string& file : {jpeg, gif}) {
+        Bitmap target(1, 1, 0xff010203u);
+        EXPECT_THROW(LoadPictureFile(target, file, options), PictureLoadCancelled) << file;
+        EXPECT_EQ(target, Bitmap(1, 1, 0xff010203u));
+    }
+    cancel = false;
+    Bitmap target;
+    EXPECT_NO_THROW(LoadPictureFile(target, jpeg, options));
+    EXPECT_EQ(target.Width(), 64);
 }
 
 // A turned photo is decoded at a reduced scale too, turned, then fitted: same size as in full.
 TEST(ReducedJpegDecodeTest, TurnedPhotoFitsLikeAFullDecode) {
     test::TempFolder dir;
-    const std::string file = dir.Write("turned.jpg", test::MakeJpeg(test::Quadrants(1200, 800), 90, 6));
+    const std::string file =
+        dir.Write("turned.jpg", test::MakeJpeg(test::Quadrants(1200, 800), 90, 6));
     PicturePreparation prep;
     PictureControl control;
     control.Width = 320;
@@ -231,7 +370,8 @@ TEST(ReducedJpegDecodeTest, TurnedPhotoFitsLikeAFullDecode) {
 TEST(JpegColourTest, AdobeCmykBecomesRgb) {
     // Four columns: cyan, magenta, yellow, black.
     std::vector<std::uint8_t> cmyk;
-    const std::uint8_t inks[4][4] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}};
+    const std::uint8_t inks[4][4] = {
+        {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
             for (int k = 0; k < 4; ++k) cmyk.push_back(inks[x / 8][k]);
@@ -261,10 +401,10 @@ TEST(GifTest, FrameOnTheScreenWithTransparency) {
     const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", options);
     ASSERT_EQ(p.Image.Width(), 6);
     ASSERT_EQ(p.Image.Height(), 5);
-    EXPECT_EQ(p.Image.At(0, 0), 0xffffff00u);     // outside the frame
-    EXPECT_EQ(p.Image.At(1, 1), 0xffff0000u);     // index 0 red
-    EXPECT_EQ(p.Image.At(2, 1), 0xff00ff00u);     // index 1 green
-    EXPECT_EQ(p.Image.At(4, 1), 0xffffff00u);     // index 3 transparent
+    EXPECT_EQ(p.Image.At(0, 0), 0xffffff00u); // outside the frame
+    EXPECT_EQ(p.Image.At(1, 1), 0xffff0000u); // index 0 red
+    EXPECT_EQ(p.Image.At(2, 1), 0xff00ff00u); // index 1 green
+    EXPECT_EQ(p.Image.At(4, 1), 0xffffff00u); // index 3 transparent
     EXPECT_EQ(p.Image.At(5, 4), 0xffffff00u);
 }
 
@@ -301,22 +441,24 @@ TEST(GifTest, LocalMapAndInterlacedRows) {
     const DecodedPicture p = DecodePictureData(test::MakeGif(layout), ".GIF", {});
     const Pixel colors[4] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
     for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 3; ++x) ASSERT_EQ(p.Image.At(x, y), colors[(x + y) % 4]) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            ASSERT_EQ(p.Image.At(x, y), colors[(x + y) % 4]) << x << "," << y;
 }
 
 // A decoder registered for an extension wins; non-JPEG/GIF/BMP pictures are flattened on Color.
 TEST(DecoderTableTest, RegisteredDecoderAndFlattening) {
-    const std::size_t before = PictureDecoders().size();
-    auto alpha = [](std::span<const std::uint8_t>, const std::string&, const PictureLoadOptions&) {
+    auto alpha = [](PictureInput&, const std::string&, const PictureLoadOptions&) {
         DecodedPicture p;
         p.Image = Bitmap(2, 1, 0x00ffffffu); // fully transparent white
         p.Image.At(1, 0) = 0x80ffffffu;      // half
         p.HasAlpha = true;
         return p;
     };
-    RegisterPictureDecoder({"test", {".TST", ".BMP"}, {}, alpha});
+    PictureDecoderRegistry decoders;
+    decoders.Add({"test", {".TST", ".BMP"}, nullptr, alpha});
     test::TempFolder dir;
     PictureLoadOptions options;
+    options.Decoders = &decoders;
     options.Color = 0x000000; // black
     Bitmap picture;
     LoadPictureFile(picture, dir.Write("a.tst", {1}), options);
@@ -324,7 +466,44 @@ TEST(DecoderTableTest, RegisteredDecoderAndFlattening) {
     EXPECT_EQ(picture.At(1, 0), 0xff808080u);
     LoadPictureFile(picture, dir.Write("a.bmp", {1}), options);
     EXPECT_EQ(picture.At(0, 0), 0xffffffffu); // a bitmap keeps its colours
-    PictureDecoders().resize(before);
+    // The registry is the caller's: the built-in one is untouched.
+    EXPECT_THROW(LoadPictureFile(picture, dir.Write("b.tst", {1}), {}), PictureError);
+}
+
+// The sniff decides before the decoder runs; a later entry for an extension wins, and an entry
+// without extensions takes the rest.
+TEST(DecoderTableTest, SniffFallbackAndOrder) {
+    int created = 0;
+    auto make = [&created](Pixel colour) {
+        return [&created, colour](PictureInput& in, const std::string&, const PictureLoadOptions&) {
+            ++created;
+            EXPECT_EQ(in.Head().size(), 2u);
+            DecodedPicture p;
+            p.Image = Bitmap(1, 1, colour);
+            return p;
+        };
+    };
+    PictureDecoderRegistry decoders;
+    decoders.Add({"first", {".ONE"}, nullptr, make(0xff000001u)})
+        .Add({"second", {".ONE"}, [](auto head) { return head[0] == 'X'; }, make(0xff000002u)})
+        .Add({"rest", {}, nullptr, make(0xff000003u)});
+    test::TempFolder dir;
+    PictureLoadOptions options;
+    options.Decoders = &decoders;
+    Bitmap picture;
+    LoadPictureFile(picture, dir.Write("a.one", {'X', 1}), options);
+    EXPECT_EQ(picture.At(0, 0), 0xff000002u);
+    LoadPictureFile(picture, dir.Write("a.other", {'X', 1}), options);
+    EXPECT_EQ(picture.At(0, 0), 0xff000003u);
+    EXPECT_EQ(created, 2);
+    try {
+        LoadPictureFile(picture, dir.Write("b.one", {'Y', 1}), options);
+        FAIL() << "the sniff let it through";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a second file"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(created, 2);
+    EXPECT_EQ(BuiltInPictureDecoders().Entries().size(), 3u);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "pictures/PicturePreparation.h"
+
 #include "pictures/PictureScaler.h"
 #include "platform/Random.h"
+
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -37,7 +38,8 @@ TEST_P(FitSizeTest, GivesTheSizeOfTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, FitSizeTest,
     ::testing::Values(
-        FitCase{"ShrinkWiderRatioTakesTheHeightBranchOnTie", {1000, 900}, {800, 600}, 0, {666, 600}},
+        FitCase{
+            "ShrinkWiderRatioTakesTheHeightBranchOnTie", {1000, 900}, {800, 600}, 0, {666, 600}},
         FitCase{"ShrinkLeavesASmallerPictureAlone", {640, 480}, {800, 600}, 0, {640, 480}},
         FitCase{"ShrinkWidePicture", {1600, 400}, {800, 600}, 0, {800, 200}},
         FitCase{"ShrinkOneAxisOver", {801, 100}, {800, 600}, 0, {800, 99}},
@@ -72,6 +74,36 @@ TEST(FitPictureTest, ShrinkUsesTheFullSizeOfAReducedDecode) {
     EXPECT_EQ(reduced.Width(), 1620);
     EXPECT_EQ(reduced.Height(), 1080);
 }
+
+// A backdrop is kept at the size it is shown: stretched to the control, or, tiled, only the
+// part of a large tile that shows. A tile within the control and an unsized control keep it.
+struct BackdropCase {
+    const char* Name;
+    int Mode, TileW, TileH, ControlW, ControlH, KeptW, KeptH;
+};
+class FitBackdropTest : public ::testing::TestWithParam<BackdropCase> {};
+
+TEST_P(FitBackdropTest, KeepsWhatShows) {
+    const BackdropCase& c = GetParam();
+    Bitmap backdrop(c.TileW, c.TileH, kRed);
+    backdrop.At(0, 0) = 0xff00ff00u;
+    FitBackdrop(backdrop, c.Mode, c.ControlW, c.ControlH);
+    EXPECT_EQ(backdrop.Width(), c.KeptW);
+    EXPECT_EQ(backdrop.Height(), c.KeptH);
+    if (c.Mode == 1) {
+        EXPECT_EQ(backdrop.At(0, 0), 0xff00ff00u); // tiles start at the corner
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FitBackdropTest,
+    ::testing::Values(BackdropCase{"StretchedLarge", 2, 4000, 3000, 800, 600, 800, 600},
+                      BackdropCase{"StretchedSmall", 2, 40, 30, 800, 600, 800, 600},
+                      BackdropCase{"TiledLarge", 1, 4000, 3000, 800, 600, 800, 600},
+                      BackdropCase{"TiledWideOnly", 1, 4000, 30, 800, 600, 800, 30},
+                      BackdropCase{"TiledSmall", 1, 40, 30, 800, 600, 40, 30},
+                      BackdropCase{"NoControlSize", 2, 4000, 3000, 0, 0, 4000, 3000}),
+    [](const auto& tc) { return std::string(tc.param.Name); });
 
 TEST(ScalePictureTest, KeepsFlatColourAndOpacityBothWays) {
     for (auto [w, h] : {std::pair{7, 5}, std::pair{300, 200}, std::pair{13, 170}}) {
@@ -155,8 +187,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PadRuleTest,
     ::testing::Values(
         PadCase{"FirstPictureComparesWithItself", false, 0, {}, {50, 40}, {50, 40}, {0, 0, 50, 40}},
-        PadCase{"SmallerPreviousDoesNotEnlarge", false, 0, {10, 10}, {50, 40}, {50, 40}, {0, 0, 50, 40}},
-        PadCase{"TallerPreviousEnlargesBothAxes", false, 0, {10, 60}, {50, 40}, {53, 63}, {2, 12, 52, 52}},
+        PadCase{"SmallerPreviousDoesNotEnlarge",
+                false,
+                0,
+                {10, 10},
+                {50, 40},
+                {50, 40},
+                {0, 0, 50, 40}},
+        PadCase{"TallerPreviousEnlargesBothAxes",
+                false,
+                0,
+                {10, 60},
+                {50, 40},
+                {53, 63},
+                {2, 12, 52, 52}},
         PadCase{"PadToClientAlwaysEnlarges", true, 0, {}, {200, 100}, {203, 103}, {2, 2, 202, 102}},
         PadCase{"PadToClientSmallPicture", true, 0, {}, {50, 40}, {203, 103}, {77, 32, 127, 72}},
         PadCase{"BackdropNeverPads", false, 1, {400, 400}, {50, 40}, {200, 100}, {0, 0, 50, 40}}),
@@ -225,7 +269,11 @@ TEST(ComposeOnBackdropTest, RandomPositionCentresAnAxisWithoutRoom) {
     ComposeOnBackdrop(picture, prep, Control(100, 50));
     ASSERT_EQ(picture.Width(), 100);
     EXPECT_EQ(picture.At(0, y), kOpaque | 20u); // offset (100 − 140) div 2 = −20
-    EXPECT_EQ(RandSeed(), [] { SetRandSeed(777); Random(30); return RandSeed(); }());
+    EXPECT_EQ(RandSeed(), [] {
+        SetRandSeed(777);
+        Random(30);
+        return RandSeed();
+    }());
 }
 
 TEST(ComposeOnBackdropTest, NoRandomDrawWhenThePictureFillsTheControl) {
@@ -254,11 +302,16 @@ TEST(PreparePictureTest, AFailingStepLeavesThePictureAsFarAsItGot) {
     EXPECT_EQ(picture.Width(), 200);
 }
 
-TEST(LoadOptionsForTest, AsksForAReducedDecodeOnlyWhenTheFitScales) {
+// The decoder learns the fit when it shrinks (a reduced-scale decode) or crops (only the
+// visible part kept), not when the size is left alone.
+TEST(LoadOptionsForTest, PassesTheFitOnlyWhenItScalesOrCrops) {
     PicturePreparation prep;
     PictureControl control = Control(1920, 1080);
     EXPECT_EQ(LoadOptionsFor(prep, control).FitWidth, 1920);
     prep.FitMode = 1;
+    EXPECT_EQ(LoadOptionsFor(prep, control).FitWidth, 1920);
+    EXPECT_EQ(LoadOptionsFor(prep, control).FitMode, 1);
+    prep.FitMode = 3;
     EXPECT_EQ(LoadOptionsFor(prep, control).FitWidth, 0);
     prep.FitMode = 2;
     prep.PrepareImage = false;

@@ -1,7 +1,6 @@
 // The slideshow on a screen scaled to 200 %, offscreen: the control works in device pixels, so
 // a picture reaches the screen at its full resolution, and captions grow with the scale.
 
-#include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "settings/SettingsStore.h"
 
@@ -34,7 +33,6 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
-        RegisterQtPictureDecoder();
         // Detail down to the single pixel: a picture drawn at the logical size and doubled
         // cannot pass for it.
         noise_ = QImage(800, 600, QImage::Format_RGB32);
@@ -63,6 +61,8 @@ private slots:
         QCOMPARE(control.Width(), 800);
         QCOMPARE(control.Height(), 600);
         form.Slideshow()->TimerTick();
+        // The picture is loaded on a thread of its own: the cycle runs when it arrives.
+        QTRY_COMPARE(form.Slideshow()->Cycles(), 1);
         QTRY_VERIFY(!control.Busy());
         QTRY_VERIFY(widget->FramesPresented() > 0);
         // What reaches the window is the picture pixel for pixel.

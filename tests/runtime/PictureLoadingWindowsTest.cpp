@@ -2,9 +2,10 @@
 // loading (pictures, effects, positions and every draw from the generator), a UI that stays
 // live while a picture decodes, and an exit that does not wait for a decode.
 
+#include "pictures/PictureDecoderRegistry.h"
+#include "pictures/ScrambledPicture.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Random.h"
-#include "runtime/ScrambledPicture.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "settings/SettingsStore.h"
 
@@ -75,10 +76,27 @@ Gate gGate;
 
 // A PNG that takes a little while to decode (".SLOW"), so that the asynchronous cycle meets a
 // picture that is not there yet and waits for it.
-DecodedPicture DecodeSlowly(std::span<const std::uint8_t> data, const std::string&,
+DecodedPicture DecodeSlowly(PictureInput& input, const std::string&,
                             const PictureLoadOptions& options) {
     std::this_thread::sleep_for(15ms);
-    return DecodeWithQt(data, ".PNG", options);
+    return DecodeWithQt(input, ".PNG", options);
+}
+
+// The desktop's decoders and the two above. Complete before any driver reads it.
+const PictureDecoderRegistry& TestDecoders() {
+    static const PictureDecoderRegistry registry = [] {
+        PictureDecoderRegistry r;
+        r.Add(QtPictureDecoderEntry());
+        r.Add({"slow", {".SLOW"}, {}, DecodeSlowly});
+        r.Add({"gate",
+               {".GATE"},
+               {},
+               [](PictureInput&, const std::string&, const PictureLoadOptions&) {
+                   return gGate.Decode();
+               }});
+        return r;
+    }();
+    return registry;
 }
 
 struct Shown {
@@ -166,13 +184,7 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        RegisterQtPictureDecoder();
-        RegisterPictureDecoder({"slow", {".SLOW"}, {}, DecodeSlowly});
-        RegisterPictureDecoder({"gate",
-                                {".GATE"},
-                                {},
-                                [](std::span<const std::uint8_t>, const std::string&,
-                                   const PictureLoadOptions&) { return gGate.Decode(); }});
+        TRunTavelscreen::Decoders = &TestDecoders();
         SavePicture("a.png", 64, 48, Qt::red);
         SavePicture("b.png", 100, 30, Qt::green);
         SavePicture("big.jpg", 400, 260, Qt::blue);

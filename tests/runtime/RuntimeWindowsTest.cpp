@@ -1,19 +1,22 @@
 // The slideshow's windows, offscreen: the driver's cycle, the full-screen window's exit rules,
 // signals and layout, the preview windows.
 
+#include "pictures/ScrambledPicture.h"
 #include "pictures/qt/QtPictureDecoder.h"
-#include "runtime/ScrambledPicture.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 
@@ -61,7 +64,6 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        RegisterQtPictureDecoder();
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
         int k = 0;
         for (const char* name : {"a.png", "b.png", "c.png"}) {
@@ -131,9 +133,19 @@ private slots:
         QVERIFY(!driver.Timer().isActive());
     }
 
-    void driverUnscramblesIntoATemporaryCopy() {
+    // Unscrambled in memory: a link planted under the old temporary copy's name is neither
+    // written through nor removed, and a picture really named so is left alone.
+    void driverUnscramblesInMemory() {
         const std::string scrambled = Path("secret.png");
         QVERIFY(UnscrambleFile(pictures_[0].toStdString(), scrambled));
+        {
+            std::ofstream victim(Path("victim"));
+            victim << "keep";
+        }
+        QVERIFY(QFile::link(QString::fromStdString(Path("victim")), dir_.filePath("tempimagefile.png")));
+        const std::string realName = Path("tempimagefile.jpg");
+        QVERIFY(UnscrambleFile(pictures_[1].toStdString(), realName));
+        const qint64 realSize = QFileInfo(QString::fromStdString(realName)).size();
         Settings.PictureList = {scrambled};
         Settings.ImageEncrypt = true;
         QWidget window;
@@ -147,7 +159,30 @@ private slots:
         QVERIFY(shown.Width() > 0);
         // red, as the plain picture
         QCOMPARE(shown.Row(shown.Height() / 2)[shown.Width() / 2] & 0xffffffu, 0xff0000u);
-        QVERIFY(!QFile::exists(dir_.filePath("tempimagefile.png")));
+        std::ifstream victim(Path("victim"));
+        std::string content;
+        victim >> content;
+        QCOMPARE(content, std::string("keep"));
+        QVERIFY(QFileInfo(dir_.filePath("tempimagefile.png")).isSymLink());
+        QCOMPARE(QFileInfo(QString::fromStdString(realName)).size(), realSize);
+        QFile::remove(dir_.filePath("tempimagefile.png"));
+    }
+
+    // A FIFO listed as a scrambled picture is skipped at once instead of blocking the window.
+    void driverSkipsAScrambledFifo() {
+        const std::string fifo = Path("pipe.png");
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        Settings.PictureList = {fifo};
+        Settings.ImageEncrypt = true;
+        QWidget window;
+        window.resize(200, 100);
+        window.show();
+        TRunTavelscreen driver(&window, false);
+        QElapsedTimer clock;
+        clock.start();
+        driver.TimerTick(); // blocked in open for ever before
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(driver.TransitionControl().Picture().Empty());
     }
 
     void previewHasNoCaptionAndPads() {

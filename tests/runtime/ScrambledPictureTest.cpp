@@ -1,12 +1,16 @@
-// Scrambled picture files and their temporary plain copy.
+// Scrambled picture files: unscrambled in memory from regular files only, and their stored form.
 
-#include "runtime/ScrambledPicture.h"
+#include "pictures/ScrambledPicture.h"
+
+#include "platform/Limits.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace imagesaver {
 namespace {
@@ -64,26 +68,85 @@ TEST_F(ScrambledPictureTest, Failures) {
     EXPECT_FALSE(UnscrambleFile(PathOf("a.jpg"), PathOf("no-such-folder/t.jpg")));
 }
 
-TEST_F(ScrambledPictureTest, TempNameKeepsTheExtension) {
-    EXPECT_EQ(TempPictureName("/s/tempimagefile", "C:\\p\\Dog.JPG"), "/s/tempimagefile.JPG");
-    EXPECT_EQ(TempPictureName("/s/tempimagefile", "/p/noext"), "/s/tempimagefile");
+// What ReadScrambledPicture accepts: only regular files up to the limit, each answered at once.
+struct ScrambledSource {
+    const char* Name;
+    // Makes the entry in dir and returns its path.
+    std::string (*Make)(const fs::path& dir);
+    bool Accepted;
+};
+
+std::string RegularFile(const fs::path& dir) {
+    const std::string path = (dir / "pic.jpg").string();
+    std::ofstream(path, std::ios::binary) << std::string("\x00\x0f\xf0", 3);
+    return path;
+}
+std::string Fifo(const fs::path& dir) {
+    const std::string path = (dir / "fifo.jpg").string();
+    if (::mkfifo(path.c_str(), 0600) != 0) return {};
+    return path;
+}
+std::string EndlessDevice(const fs::path&) {
+    return "/dev/zero";
+}
+std::string Folder(const fs::path& dir) {
+    fs::create_directory(dir / "folder.jpg");
+    return (dir / "folder.jpg").string();
+}
+std::string EmptyFile(const fs::path& dir) {
+    const std::string path = (dir / "empty.jpg").string();
+    std::ofstream(path, std::ios::binary);
+    return path;
+}
+std::string OverTheLimit(const fs::path& dir) {
+    const std::string path = (dir / "huge.jpg").string();
+    std::ofstream(path, std::ios::binary) << 'x';
+    fs::resize_file(path, kMaxScrambledPictureFileBytes + 1); // sparse: costs no disk
+    return path;
+}
+std::string LinkToRegularFile(const fs::path& dir) {
+    const std::string target = RegularFile(dir);
+    fs::create_symlink(target, dir / "link.jpg");
+    return (dir / "link.jpg").string();
 }
 
-TEST_F(ScrambledPictureTest, TempCopyRemovedWhenDone) {
-    Write(PathOf("pic.bmp"), "~~~~");
-    const std::string base = PathOf("tempimagefile");
-    {
-        TempPlainPicture copy(base, PathOf("pic.bmp"));
-        ASSERT_TRUE(copy.Ready());
-        EXPECT_EQ(copy.Path(), base + ".bmp");
-        EXPECT_EQ(Read(copy.Path()), std::string(4, static_cast<char>(~'~')));
+class ScrambledSourceTest : public ScrambledPictureTest,
+                            public ::testing::WithParamInterface<ScrambledSource> {};
+
+TEST_P(ScrambledSourceTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    const std::string path = GetParam().Make(dir_);
+    ASSERT_FALSE(path.empty());
+    std::vector<std::uint8_t> bytes{1, 2, 3};
+    // A FIFO or a device would block or never end here before the fix.
+    EXPECT_EQ(ReadScrambledPicture(path, bytes), GetParam().Accepted);
+    if (GetParam().Accepted) {
+        EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xff, 0xf0, 0x0f}));
+    } else {
+        EXPECT_TRUE(bytes.empty());
     }
-    EXPECT_FALSE(fs::exists(base + ".bmp"));
-    {
-        TempPlainPicture missing(base, PathOf("none.bmp"));
-        EXPECT_FALSE(missing.Ready());
-    }
-    EXPECT_FALSE(fs::exists(base + ".bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ScrambledSourceTest,
+                         ::testing::Values(ScrambledSource{"RegularFile", RegularFile, true},
+                                           ScrambledSource{"LinkToRegularFile", LinkToRegularFile,
+                                                           true},
+                                           ScrambledSource{"Fifo", Fifo, false},
+                                           ScrambledSource{"EndlessDevice", EndlessDevice, false},
+                                           ScrambledSource{"Folder", Folder, false},
+                                           ScrambledSource{"EmptyFile", EmptyFile, false},
+                                           ScrambledSource{"OverTheLimit", OverTheLimit, false}),
+                         [](const auto& tc) { return std::string(tc.param.Name); });
+
+// Making a stored form never writes through a link planted under the target's name.
+TEST_F(ScrambledPictureTest, TargetLinkIsReplacedNotFollowed) {
+    Write(PathOf("victim"), "keep me");
+    fs::create_symlink(PathOf("victim"), PathOf("t.jpg"));
+    Write(PathOf("a.jpg"), "ab");
+    ASSERT_TRUE(UnscrambleFile(PathOf("a.jpg"), PathOf("t.jpg")));
+    EXPECT_EQ(Read(PathOf("victim")), "keep me");
+    EXPECT_FALSE(fs::is_symlink(PathOf("t.jpg")));
+    const std::string expected{static_cast<char>(~'a'), static_cast<char>(~'b')};
+    EXPECT_EQ(Read(PathOf("t.jpg")), expected);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "pictures/qt/QtPictureCaption.h"
 
-#include "platform/MulDiv.h"
+#include "platform/Limits.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -37,9 +37,17 @@ QString CaptionString(const std::string& bytes) {
 
 QFont CaptionQFont(const TCaptionFont& font, double scale) {
     QFont f(QString::fromLocal8Bit(font.Name.c_str()));
-    // Points at 96 dots per inch; a negative size is a height in pixels.
-    const int pixels = font.Size < 0 ? -font.Size : MulDiv(font.Size, 96, 72);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * scale))));
+    // Points at 96 dots per inch; a negative size is a height in pixels, both then scaled to the
+    // screen. Worked out in 64 bits (the most negative size has no positive counterpart in 32)
+    // and held to what a screen can show: a glyph a million pixels high would only make Qt
+    // allocate without end.
+    const long long size = font.Size;
+    const long long pixels = size < 0 ? -size : (size * 96 + 36) / 72;
+    const double scaled = std::round(static_cast<double>(pixels) * scale);
+    // Written so that a scale that is not a number gives the smallest size, not an undefined cast.
+    const double held =
+        scaled >= 1.0 ? std::min(scaled, static_cast<double>(kMaxCaptionPixels)) : 1.0;
+    f.setPixelSize(static_cast<int>(held));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);

@@ -1,22 +1,27 @@
 #include "runtime/qt/RunTavelscreen.h"
 
 #include "control/qt/PictureLoadThreads.h"
+#include "pictures/ScrambledPicture.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "runtime/CaptionText.h"
 #include "runtime/EffectChoice.h"
 #include "runtime/EffectSpeed.h"
 #include "runtime/PictureChoice.h"
-#include "runtime/ScrambledPicture.h"
 #include "settings/MediaLists.h"
 #include "settings/SettingsStore.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace imagesaver {
 
@@ -58,6 +63,7 @@ TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview, TPictureLoading 
     c.SetStretch(false);
     c.SetStretchFine(false);
     c.Captions = &captions_;
+    c.Decoders = Decoders ? Decoders : &DesktopPictureDecoders();
     if (preview_) c.Preparation.PadToClient = true;
     widget_->setGeometry(window->rect());
     widget_->setMouseTracking(true);
@@ -131,6 +137,12 @@ void TRunTavelscreen::ApplySettings() {
         try {
             c.LoadPictureFile(p.BackdropPicture, Settings.Back_Image_Filename);
             p.BackdropMode = Settings.Back_Image_UseTiled ? 1 : 2;
+            // Kept at the size it is shown, not at the size of the file.
+            // The window may not have its final size yet: the desktop's is the most it can get.
+            const QSize desktop = window_->screen() ? window_->screen()->virtualSize() : QSize();
+            FitBackdrop(p.BackdropPicture, p.BackdropMode,
+                        std::max({c.Width(), window_->width(), desktop.width()}),
+                        std::max({c.Height(), window_->height(), desktop.height()}));
         } catch (const std::exception&) {
             p.BackdropMode = 0; // a backdrop that cannot be read leaves the colour
         }
@@ -260,8 +272,9 @@ void TRunTavelscreen::UpdateCaption() {
 }
 
 void TRunTavelscreen::LoadScrambled(const std::string& file) {
-    TempPlainPicture plain(Settings.TempPictureBase, file);
-    if (plain.Ready()) widget_->Control().LoadPicture(plain.Path());
+    // Unscrambled in memory: no plain copy is written anywhere.
+    std::vector<std::uint8_t> plain;
+    if (ReadScrambledPicture(file, plain)) widget_->Control().LoadPictureData(plain, file);
 }
 
 void TRunTavelscreen::RepaintNow() {

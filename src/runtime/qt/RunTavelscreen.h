@@ -36,6 +36,11 @@ public:
                     std::unique_ptr<PictureLoadExecutor> executor = nullptr);
     ~TRunTavelscreen() override;
 
+    // The decoders the drivers made from now on load with; null: DesktopPictureDecoders(). The
+    // tests' seam for decoders of their own. Loads read the registry from their threads, so it
+    // must be complete before it is set here and never change afterwards.
+    static inline const PictureDecoderRegistry* Decoders = nullptr;
+
     TTavelscreenWidget* ControlWidget() const { return widget_; }
     TTavelscreen& TransitionControl() { return widget_->Control(); }
     QTimer& Timer() { return timer_; }

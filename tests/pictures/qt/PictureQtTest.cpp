@@ -1,13 +1,14 @@
 // The Qt half of picture loading: the plug-in decoder as the engine's fallback, and captions
 // through Qt's fonts. Runs offscreen.
 
-#include <QImage>
-#include <QTemporaryDir>
-#include <QtTest>
-
 #include "pictures/PicturePreparation.h"
 #include "pictures/qt/QtPictureCaption.h"
 #include "pictures/qt/QtPictureDecoder.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <limits>
 
 using namespace imagesaver;
 
@@ -23,6 +24,13 @@ private:
         return path.toStdString();
     }
 
+    // The loader with the desktop's picture formats.
+    static PictureLoadOptions Desktop() {
+        PictureLoadOptions options;
+        options.Decoders = &DesktopPictureDecoders();
+        return options;
+    }
+
     static int CountPixels(const Bitmap& b, bool (*match)(Pixel)) {
         int n = 0;
         for (int y = 0; y < b.Height(); ++y)
@@ -31,10 +39,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        RegisterQtPictureDecoder();
-    }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
     // A PNG with alpha becomes a bitmap with Color behind it.
     void pngIsFlattenedOntoColor() {
@@ -43,7 +48,7 @@ private slots:
         image.setPixelColor(1, 0, QColor(255, 255, 255, 255));
         image.setPixelColor(2, 0, QColor(255, 255, 255, 128));
         Bitmap picture;
-        PictureLoadOptions options;
+        PictureLoadOptions options = Desktop();
         options.Color = 0xff0000; // blue
         LoadPictureFile(picture, Save(image, "alpha.PNG", "PNG"), options);
         QCOMPARE(picture.Width(), 4);
@@ -56,7 +61,7 @@ private slots:
         QImage image(3, 3, QImage::Format_RGB32);
         image.fill(QColor(10, 20, 30));
         Bitmap picture;
-        LoadPictureFile(picture, Save(image, "plain.bmp", "BMP"), {});
+        LoadPictureFile(picture, Save(image, "plain.bmp", "BMP"), Desktop());
         QCOMPARE(picture.Width(), 3);
         QCOMPARE(picture.At(2, 2), 0xff0a141eu);
     }
@@ -69,7 +74,7 @@ private slots:
         QVERIFY(QFile::copy(QString::fromStdString(png), QString::fromStdString(bmp)));
         Bitmap picture;
         try {
-            LoadPictureFile(picture, bmp, {});
+            LoadPictureFile(picture, bmp, Desktop());
             QFAIL("a PNG behind a .bmp name loaded");
         } catch (const PictureError& e) {
             QVERIFY2(std::string(e.what()).find("BMP") != std::string::npos, e.what());
@@ -83,7 +88,7 @@ private slots:
         file.close();
         Bitmap picture;
         try {
-            LoadPictureFile(picture, file.fileName().toStdString(), {});
+            LoadPictureFile(picture, file.fileName().toStdString(), Desktop());
             QFAIL("loaded");
         } catch (const PictureError& e) {
             QVERIFY2(std::string(e.what()).find(".XYZ") != std::string::npos, e.what());
@@ -96,7 +101,8 @@ private slots:
         file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         file.close();
         Bitmap picture(1, 1);
-        QVERIFY_THROWS_EXCEPTION(PictureError, LoadPictureFile(picture, file.fileName().toStdString(), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            PictureError, LoadPictureFile(picture, file.fileName().toStdString(), Desktop()));
         QCOMPARE(picture.Width(), 1);
     }
 
@@ -118,6 +124,25 @@ private slots:
         QCOMPARE(CaptionQFont(font).pixelSize(), 11);
     }
 
+    // Any 32-bit "FontSize" gives a usable pixel size; the most negative one was negated in 32
+    // bits before (undefined behaviour).
+    void fontSizeExtremes_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("most negative") << std::numeric_limits<int>::min() << kMaxCaptionPixels;
+        QTest::newRow("pixels") << -12 << 12;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("points") << 9 << 12;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << kMaxCaptionPixels;
+    }
+    void fontSizeExtremes() {
+        QFETCH(int, size);
+        QFETCH(int, pixels);
+        TCaptionFont font;
+        font.Size = size;
+        QCOMPARE(CaptionQFont(font).pixelSize(), pixels);
+    }
+
     // The caption is drawn in its colour inside its measured cell, and nowhere else.
     void captionDrawsInsideItsCellInItsColour() {
         QtCaptionRenderer renderer;
@@ -133,7 +158,8 @@ private slots:
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 200; ++x) {
                 const Pixel p = canvas.At(x, y);
-                const bool inCell = x >= 30 && x < 30 + extent.Width + 2 && y >= 15 && y < 15 + extent.Height;
+                const bool inCell =
+                    x >= 30 && x < 30 + extent.Width + 2 && y >= 15 && y < 15 + extent.Height;
                 if (p != 0xff000000u && !inCell) ++outside;
                 if (p == 0xffff0000u) ++red;
                 QCOMPARE(p & 0x0000ffffu, 0u); // no green or blue: only red over black
@@ -159,6 +185,7 @@ private slots:
         control.Width = 200;
         control.Height = 150;
         control.Captions = &renderer;
+        control.Decoders = &DesktopPictureDecoders();
         Bitmap picture;
         QVERIFY(LoadPicture(picture, file, prep, control));
         QCOMPARE(picture.Width(), 200);
@@ -167,7 +194,8 @@ private slots:
         QCOMPARE(picture.At(100, 25), 0xff00ff00u); // the picture, centred
         QCOMPARE(picture.At(100, 10), 0xff000000u); // Color above it
         // White text (anti-aliased) below the picture, where there was only Color.
-        const int light = CountPixels(picture, [](Pixel p) { return (p & 0xff) > 0x60 && ((p >> 16) & 0xff) > 0x60; });
+        const int light = CountPixels(
+            picture, [](Pixel p) { return (p & 0xff) > 0x60 && ((p >> 16) & 0xff) > 0x60; });
         QVERIFY(light > 5);
     }
 };
