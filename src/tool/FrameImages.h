@@ -46,6 +46,12 @@ inline Bitmap ReadPicture(const std::string& fileName) {
     return picture;
 }
 
+// The two pictures of a frame command: existing files of the same size.
+inline void AddPictureOptions(CLI::App& cmd, std::string& from, std::string& to) {
+    cmd.add_option("--from", from, "outgoing picture")->required()->check(CLI::ExistingFile);
+    cmd.add_option("--to", to, "incoming picture, same size")->required()->check(CLI::ExistingFile);
+}
+
 inline void WritePng(const QImage& image, const std::string& fileName) {
     if (!image.save(QString::fromStdString(fileName), "PNG"))
         throw ToolError("cannot write " + fileName);
