@@ -1,5 +1,7 @@
 #include "startup/RunMode.h"
 
+#include "platform/TextUtilities.h"
+
 #include <limits>
 
 namespace imagesaver {
@@ -7,19 +9,6 @@ namespace imagesaver {
 TRunMode RunMode = rmSettings;
 WindowId ParentWindow = 0;
 WindowId ForegroundWindowAtStart = 0;
-
-namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 WindowId ParseWindowArgument(std::string_view text) {
     std::size_t i = 0;
@@ -32,13 +21,14 @@ WindowId ParseWindowArgument(std::string_view text) {
 
     // Accumulate in 64 bits and stop as soon as the value leaves the 32-bit range, so arbitrarily
     // long digit strings cannot overflow.
-    const std::int64_t limit = hex ? 0xFFFF'FFFFLL
-                                   : (negative ? -static_cast<std::int64_t>(
-                                                     std::numeric_limits<std::int32_t>::min())
-                                               : std::numeric_limits<std::int32_t>::max());
+    const std::int64_t limit =
+        hex ? 0xFFFF'FFFFLL
+            : (negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                        : std::numeric_limits<std::int32_t>::max());
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        const int digit =
+            hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0) return 0;
         value = value * (hex ? 16 : 10) + digit;
         if (value > limit) return 0;
@@ -53,7 +43,7 @@ TStartupState InterpretCommandLine(std::span<const std::string> args,
     if (args.empty()) return state;
     // The switch character is dropped whatever it is; what follows it decides.
     const std::string& first = args[0];
-    const char letter = first.size() >= 2 ? UpperAscii(first[1]) : '\0';
+    const char letter = first.size() >= 2 ? AsciiUpper(first[1]) : '\0';
     const bool hasWindowArgument = args.size() >= 2;
     switch (letter) {
     case 'A':
@@ -89,10 +79,14 @@ void ParseCommandLine(std::span<const std::string> args,
 
 std::string_view RunModeName(TRunMode mode) {
     switch (mode) {
-    case rmSettings: return "rmSettings";
-    case rmFullScreen: return "rmFullScreen";
-    case rmPreview: return "rmPreview";
-    case rmChangePassword: return "rmChangePassword";
+    case rmSettings:
+        return "rmSettings";
+    case rmFullScreen:
+        return "rmFullScreen";
+    case rmPreview:
+        return "rmPreview";
+    case rmChangePassword:
+        return "rmChangePassword";
     }
     return "?";
 }

@@ -1,16 +1,14 @@
 // imagesaver-tool settings FILE [--json]: shows what a saver beside FILE reads at start.
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <string>
-
+#include "platform/FileSystem.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "startup/LoadAllSettings.h"
 #include "tool/ToolCommand.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
 
 namespace imagesaver::tool {
 namespace {
@@ -29,14 +27,11 @@ std::string ExecutableBeside(const fs::path& settingsFile) {
     return settingsFile.string();
 }
 
+// Refuses, without blocking, anything the saver would not read: a named pipe in the file's place
+// must not hang the tool.
 void CheckReadable(const std::string& file) {
-    std::error_code error;
-    if (!fs::exists(file, error)) throw ToolError(file + ": no such file");
-    if (fs::is_directory(file, error)) throw ToolError(file + ": is a folder, not a settings file");
-    std::ifstream in(file, std::ios::binary);
-    char byte;
-    if (!in || (!in.get(byte) && in.bad()))
-        throw ToolError(file + ": cannot read: " + std::strerror(errno));
+    const auto content = ReadRegularFile(file, 1);
+    if (!content.status) throw ToolError(file + ": " + content.status.Reason());
 }
 
 void Run(const std::string& file, bool json) {
@@ -52,17 +47,19 @@ void Run(const std::string& file, bool json) {
     if (!std::cout) throw ToolError("cannot write the output");
 }
 
-const CommandRegistration registration{100, [](CLI::App& app) {
-    auto* cmd = app.add_subcommand(
-        "settings", "read a .002 settings file as a saver beside it would and print every "
-                    "setting, then the picture and music lists as resolved");
-    auto file = std::make_shared<std::string>();
-    auto json = std::make_shared<bool>(false);
-    cmd->add_option("FILE", *file, "the settings file (its folder is taken as the saver's)")
-        ->required();
-    cmd->add_flag("--json", *json, "one JSON object whose members are the settings' field names");
-    cmd->callback([file, json] { Run(*file, *json); });
-}};
+const CommandRegistration registration{
+    100, [](CLI::App& app) {
+        auto* cmd = app.add_subcommand(
+            "settings", "read a .002 settings file as a saver beside it would and print every "
+                        "setting, then the picture and music lists as resolved");
+        auto file = std::make_shared<std::string>();
+        auto json = std::make_shared<bool>(false);
+        cmd->add_option("FILE", *file, "the settings file (its folder is taken as the saver's)")
+            ->required();
+        cmd->add_flag("--json", *json,
+                      "one JSON object whose members are the settings' field names");
+        cmd->callback([file, json] { Run(*file, *json); });
+    }};
 
 } // namespace
 } // namespace imagesaver::tool
