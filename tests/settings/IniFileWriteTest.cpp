@@ -1,8 +1,10 @@
 #include "TempFolder.h"
+#include "Unprivileged.h"
 #include "platform/Limits.h"
 #include "settings/IniFile.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,24 +226,30 @@ TEST(IniFile, ANamedPipeNeitherHangsNorIsReplaced) {
 }
 
 TEST(IniFile, ReadOnlyFileOrFolderIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not block writes";
+    // As an unprivileged user, so that the modes apply under root too (Unprivileged.h).
     TempFolder temp;
     const auto path = temp.Write("ro.002", "[Set]\nA=1\n");
+    const auto folder = temp.MakeFolder("locked");
+    const auto inLocked = temp.Write("locked/Demo.002", "[Set]\nA=1\n");
+    testing::GiveToChild(temp.Path());
     ::chmod(path.c_str(), 0444);
     IniFile readOnly(path);
     readOnly.WriteInteger("Set", "A", 2);
-    std::string error;
-    EXPECT_FALSE(readOnly.UpdateFile(&error));
-    EXPECT_NE(error.find("not writable"), std::string::npos) << error;
+    const auto update = [](IniFile& file) {
+        return testing::RunAsChild([&] {
+            std::string error;
+            return file.UpdateFile(&error) ? std::string() : "refused: " + error;
+        });
+    };
+    EXPECT_THAT(update(readOnly), ::testing::HasSubstr("not writable"));
     EXPECT_EQ(ReadBytes(path), "[Set]\nA=1\n");
 
-    const auto folder = temp.MakeFolder("locked");
-    const auto inLocked = temp.Write("locked/Demo.002", "[Set]\nA=1\n");
+    // The folder cannot take a new file, but the file itself is writable: rewritten in place.
     ::chmod(folder.c_str(), 0555);
     IniFile locked(inLocked);
     locked.WriteInteger("Set", "A", 2);
-    EXPECT_FALSE(locked.UpdateFile(&error));
-    EXPECT_EQ(ReadBytes(inLocked), "[Set]\nA=1\n");
+    EXPECT_EQ(update(locked), "");
+    EXPECT_EQ(ReadBytes(inLocked), "[Set]\nA=2\n");
     ::chmod(folder.c_str(), 0755);
 }
 
