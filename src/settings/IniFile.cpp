@@ -41,8 +41,6 @@ namespace imagesaver {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 // A value the reader gives back exactly as written; quoted when blanks at its ends or an outer
 // pair of quotes would otherwise be lost.
 std::string EncodeValue(std::string_view value) {

@@ -116,6 +116,7 @@ TEST_F(SaveSettingsTest, AValueTheFileCannotHoldFailsWithoutWriting) {
     std::string error;
     EXPECT_FALSE(SaveSettings(&error));
     EXPECT_NE(error.find("ScrName"), std::string::npos) << error;
+    EXPECT_NE(error.find("one line"), std::string::npos) << "says what to do: " << error;
     EXPECT_EQ(ReadBytes(SettingsPath()), kAuthored);
     EXPECT_EQ(SettingsFile.Content(), kAuthored) << "the open file keeps its content";
 }
