@@ -186,7 +186,8 @@ enum class Outcome { Replaced, Failed, InPlace };
 // file's mode and owner. Unnamed (O_TMPFILE) when the file system allows it, so that a crash
 // before it is named leaves nothing behind.
 Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode, Status& status) {
-    Descriptor dir(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // O_PATH: a folder we may write to but not list still takes the new file.
+    Descriptor dir(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dir.Valid()) {
         status = Status::Failure(ErrnoReason("cannot open its folder"));
         return Outcome::Failed;
@@ -253,7 +254,9 @@ Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode,
         return abandon(Outcome::Failed, ErrnoReason("cannot replace the file", error));
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
-    ::fsync(dir.Get());
+    if (const Descriptor listed(::openat(dir.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        listed.Valid())
+        ::fsync(listed.Get());
     fd.Reset(); // the lock ends here
     SweepStaleReplacements(dir.Get(), target.name);
     return Outcome::Replaced;

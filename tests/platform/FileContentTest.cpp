@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PermissionCase{"writable file and folder", 0755, 0644, false, true, false, ""},
         PermissionCase{"read-only folder, writable file", 0555, 0644, false, true, true, ""},
+        PermissionCase{"folder writable but not listable", 0333, 0644, false, true, false, ""},
         PermissionCase{"read-only file", 0755, 0444, false, false, false, "not writable"},
         PermissionCase{"read-only file and folder", 0555, 0444, false, false, false,
                        "not writable"},
