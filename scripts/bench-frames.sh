@@ -13,7 +13,7 @@ if [[ ! -f "$build_dir/build.ninja" ]]; then
   cmake -G Ninja -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DIMAGESAVER_WERROR=ON >/dev/null
 fi
 ninja -C "$build_dir" -j2 frames_bench >&2
-"$build_dir/bench/control/frames_bench" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" \
+"$build_dir/bench/frames/frames_bench" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" \
   --benchmark_min_time="${BENCH_MIN_TIME:-0.05}" --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json "$@" >/dev/null
 python3 - "$json" <<'PY'

@@ -14,7 +14,9 @@ packages=(
   libmpg123-dev mpg123 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tool, tests and benchmarks
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3 desktop-file-utils man-db groff-base
+  # the demo: real photographs, and a private X server to record the show on a machine without one
+  mate-backgrounds xvfb python3-xlib python3-pil
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libjpeg-turbo-progs libvips-tools hyperfine)

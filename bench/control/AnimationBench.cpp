@@ -4,7 +4,8 @@
 // time as a multiple of one frame's memcpy at the same size, and the parts are measured alone
 // so that the table shows what dominates.
 
-#include "control/FrameEngine.h"
+#include "effects/Effect.h"
+#include "frames/FrameEngine.h"
 #include "control/qt/TavelscreenWidget.h"
 
 #include <QApplication>
@@ -178,6 +179,7 @@ void BM_ComposeOnly(benchmark::State& state) {
     st.NewImage = &to;
     st.Screen = &screen;
     st.Style = static_cast<int>(state.range(1));
+    st.EffectProc = CatalogueProc(st.Style);
     st.Step = 4;
     st.Progress = &progress;
     st.ScreenLocked = &locked;

@@ -1,6 +1,6 @@
 #include "app/FrontEnd.h"
 
-#include "control/qt/QtPictureDecoder.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "dialog/SettingsDialog.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"

@@ -4,7 +4,7 @@
 #include "control/Tavelscreen.h"
 
 #include "control/AnimateWorker.h"
-#include "control/PictureGeometry.h"
+#include "frames/PictureGeometry.h"
 #include "platform/Blit.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // and hands each step to the UI thread (AnimateWorker, HandOver).
 
 #include "control/AnimationHost.h"
-#include "control/FrameEngine.h"
-#include "control/PicturePreparation.h"
+#include "frames/FrameEngine.h"
+#include "pictures/PicturePreparation.h"
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"
 

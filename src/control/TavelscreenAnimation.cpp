@@ -2,8 +2,9 @@
 // (a loop on the UI thread or an AnimateWorker), the end of a transition, Stop and Manual.
 
 #include "control/AnimateWorker.h"
-#include "control/PictureGeometry.h"
+#include "frames/PictureGeometry.h"
 #include "control/Tavelscreen.h"
+#include "effects/Effect.h"
 #include "platform/Blit.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ void TCustomTavelscreen::DrawFrame() {
     state.NewImage = FNewImage.get();
     state.Screen = &FScreen;
     state.Style = Style;
+    state.EffectProc = CatalogueProc(Style);
     state.Step = FStep;
     state.Progress = &FProgress;
     state.Painting = FPainting;

@@ -45,4 +45,8 @@ const TEffect& Effects(int n) {
     return table[static_cast<std::size_t>(n - 1)];
 }
 
+TEffectProc CatalogueProc(int style) {
+    return style >= 1 && style <= kEffectCount ? Effects(style).Proc : nullptr;
+}
+
 } // namespace imagesaver

@@ -5,7 +5,7 @@
 
 #include "effects/EffectFamily.h"
 #include "effects/MoveWithin.h"
-#include "effects/ProgressExtents.h"
+#include "frames/ProgressExtents.h"
 #include "platform/Blit.h"
 
 namespace imagesaver {

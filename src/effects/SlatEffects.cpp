@@ -13,7 +13,7 @@
 
 #include "effects/EffectFamily.h"
 #include "effects/Primitives.h"
-#include "effects/ProgressExtents.h"
+#include "frames/ProgressExtents.h"
 
 namespace imagesaver {
 

@@ -8,7 +8,7 @@
 
 #include "effects/EffectFamily.h"
 #include "effects/Primitives.h"
-#include "effects/ProgressExtents.h"
+#include "frames/ProgressExtents.h"
 
 namespace imagesaver {
 

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "control/FrameEngine.h"
+#include "effects/Effect.h"
+#include "frames/FrameEngine.h"
 #include "platform/Bitmap.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
@@ -64,6 +65,7 @@ inline Bitmap ComposeFrame(const Bitmap& from, const Bitmap& to, int style, int 
     state.NewImage = &newImage;
     state.Screen = &screen;
     state.Style = style;
+    state.EffectProc = CatalogueProc(style);
     state.Step = step;
     state.Progress = &storedProgress;
     state.ScreenLocked = &locked;

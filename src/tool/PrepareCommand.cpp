@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "control/PicturePreparation.h"
-#include "control/qt/QtPictureCaption.h"
-#include "control/qt/QtPictureDecoder.h"
+#include "pictures/PicturePreparation.h"
+#include "pictures/qt/QtPictureCaption.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Random.h"
 #include "tool/ToolCommand.h"
 

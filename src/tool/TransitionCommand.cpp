@@ -2,10 +2,10 @@
 // writes every frame the control presents: an animated GIF or WebP, or numbered PNG files in a
 // folder. Authors use it to see an effect at their own pictures and speed without a screen.
 
-#include "control/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "control/Tavelscreen.h"
 #include "control/VirtualAnimationHost.h"
-#include "control/qt/QtPictureDecoder.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
 #include "platform/TextUtilities.h"

@@ -7,6 +7,7 @@
 
 #include "effects/Effect.h"
 #include "effects/EffectFamily.h"
+#include "frames/BuiltInStyles.h"
 
 namespace imagesaver {
 namespace {
@@ -212,6 +213,16 @@ TEST(Catalogue, RepeatedNamesAreKeptAsTheyAre) {
     EXPECT_STREQ(Effects(33).Name, Effects(18).Name);
     EXPECT_STREQ(Effects(34).Name, Effects(25).Name);
     EXPECT_NE(Effects(33).Proc, Effects(18).Proc);
+}
+
+TEST(Catalogue, SlotsOneTo127HoldTheFrameEnginesStyles) {
+    for (int n = 1; n <= 127; ++n) EXPECT_EQ(Effects(n).Proc, BuiltInStyleProc(n)) << n;
+    for (int n : {0, -1, 128, 255}) EXPECT_EQ(BuiltInStyleProc(n), nullptr) << n;
+}
+
+TEST(Catalogue, CatalogueProcIsTheEntrysProcedureOrNothing) {
+    for (int n = 1; n <= kEffectCount; ++n) EXPECT_EQ(CatalogueProc(n), Effects(n).Proc) << n;
+    for (int n : {0, -1, 151, 255}) EXPECT_EQ(CatalogueProc(n), nullptr) << n;
 }
 
 TEST(Catalogue, NumbersOutsideOneTo150AreRejected) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/Effect.h"
-#include "effects/ProgressExtents.h"
+#include "frames/ProgressExtents.h"
 #include "TestPictures.h"
 
 namespace imagesaver {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effects/Primitives.h"
-#include "effects/ProgressExtents.h"
+#include "frames/ProgressExtents.h"
 #include "TestPictures.h"
 
 namespace imagesaver {

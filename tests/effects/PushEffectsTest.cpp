@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "effects/Effect.h"
-#include "effects/ProgressExtents.h"
+#include "frames/ProgressExtents.h"
 #include "platform/Blit.h"
 #include "TestPictures.h"
 

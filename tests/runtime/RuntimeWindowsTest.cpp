@@ -1,7 +1,7 @@
 // The slideshow's windows, offscreen: the driver's cycle, the full-screen window's exit rules,
 // signals and layout, the preview windows.
 
-#include "control/qt/QtPictureDecoder.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/ScrambledPicture.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"

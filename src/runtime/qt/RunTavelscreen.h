@@ -3,7 +3,7 @@
 // The slideshow driver: one transition control filling a window, and the timer that paces the
 // cycle (next picture, caption, load, random effect, start; re-armed when the transition ends).
 
-#include "control/qt/QtPictureCaption.h"
+#include "pictures/qt/QtPictureCaption.h"
 #include "control/qt/TavelscreenWidget.h"
 
 #include <QObject>

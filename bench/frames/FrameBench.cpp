@@ -1,0 +1,145 @@
+// One frame of every style 0..150 at 1920×1080 and 3840×2160, at progress 25, 50 and 75, as a
+// multiple of one full-frame memcpy. The memcpy is timed inside the same loop, just before each
+// frame (between buffers of its own, so it warms none of the frame's), and both are measured
+// in thread CPU time: on a shared machine the two see the same conditions, which a memcpy
+// benchmark run minutes earlier does not. The frames are drawn as the control draws them when
+// no before-frame handler is set. Also the region builders alone at 4K.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frames/FrameEngine.h"
+#include "frames/RegionStyles.h"
+#include "effects/Effect.h"
+#include "frames/ProgressExtents.h"
+#include "platform/Random.h"
+
+namespace imagesaver {
+namespace {
+
+struct Size {
+    const char* Name;
+    int W, H;
+};
+
+constexpr Size kSizes[] = {{"1080p", 1920, 1080}, {"4K", 3840, 2160}};
+
+// Photographs are not flat: fill with a cheap pseudo-random texture so no copy can shortcut.
+Bitmap Texture(int w, int h, std::uint32_t seed) {
+    Bitmap b(w, h);
+    std::uint32_t s = seed;
+    Pixel* p = b.Data();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
+        s = s * 1664525u + 1013904223u;
+        p[i] = kOpaque | (s >> 8);
+    }
+    return b;
+}
+
+struct Pictures {
+    Bitmap Old, New, Screen;
+    Bitmap CopyFrom, CopyTo; // the memcpy's own pair
+};
+
+Pictures& PicturesOf(const Size& size) {
+    static std::unique_ptr<Pictures> cache[2];
+    const std::size_t i = size.W == kSizes[0].W ? 0 : 1;
+    if (!cache[i])
+        cache[i] = std::make_unique<Pictures>(
+            Pictures{Texture(size.W, size.H, 1), Texture(size.W, size.H, 2), Bitmap(size.W, size.H),
+                     Texture(size.W, size.H, 3), Bitmap(size.W, size.H)});
+    return *cache[i];
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void Memcpy(benchmark::State& state, Size size) {
+    Pictures& p = PicturesOf(size);
+    const std::size_t bytes = static_cast<std::size_t>(size.W) * size.H * sizeof(Pixel);
+    for (auto _ : state) {
+        std::memcpy(p.Screen.Data(), p.Old.Data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Frame(benchmark::State& state, Size size, int style, int progress) {
+    Pictures& p = PicturesOf(size);
+    std::uint8_t value = 0;
+    FrameState st;
+    st.OldImage = &p.Old;
+    st.NewImage = &p.New;
+    st.Screen = &p.Screen;
+    st.Style = style;
+    st.EffectProc = CatalogueProc(style);
+    st.Step = 4;
+    st.Progress = &value;
+    const FrameHandlers none;
+    const std::size_t bytes = static_cast<std::size_t>(size.W) * size.H * sizeof(Pixel);
+    double copySeconds = 0;
+    double frameSeconds = 0;
+    SetRandSeed(1);
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        std::memcpy(p.CopyTo.Data(), p.CopyFrom.Data(), bytes);
+        benchmark::ClobberMemory();
+        const double t1 = ThreadSeconds();
+        value = static_cast<std::uint8_t>(progress); // style 0 moves it to 100
+        DrawFrame(st, none);
+        benchmark::ClobberMemory();
+        const double t2 = ThreadSeconds();
+        copySeconds += t1 - t0;
+        frameSeconds += t2 - t1;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frameSeconds / n * 1e3;
+    state.counters["memcpy_ms"] = copySeconds / n * 1e3;
+    state.counters["x_memcpy"] = copySeconds > 0 ? frameSeconds / copySeconds : 0;
+    if (style >= 1 && style <= kEffectCount) state.SetLabel(Effects(style).Name);
+}
+
+void BuildRegion(benchmark::State& state, int style, int progress) {
+    const TProgressExtents m = ProgressExtents({0, 0, 3840, 2160}, 4, progress);
+    SetRandSeed(1);
+    for (auto _ : state) benchmark::DoNotOptimize(StyleRegion(style, m, progress));
+    state.SetLabel(Effects(style).Name);
+}
+
+} // namespace
+} // namespace imagesaver
+
+int main(int argc, char** argv) {
+    using namespace imagesaver;
+    for (const Size& size : kSizes) {
+        benchmark::RegisterBenchmark((std::string("memcpy/") + size.Name).c_str(), Memcpy, size)
+            ->Unit(benchmark::kMillisecond);
+        for (int style = 0; style <= kEffectCount; ++style)
+            for (int progress : {25, 50, 75})
+                benchmark::RegisterBenchmark(("frame/" + std::to_string(style) + "/" + size.Name +
+                                              "/" + std::to_string(progress))
+                                                 .c_str(),
+                                             Frame, size, style, progress)
+                    ->Unit(benchmark::kMillisecond);
+    }
+    for (int style : {65, 93, 99, 100, 109, 117, 123, 125, 127})
+        for (int progress : {25, 50, 75})
+            benchmark::RegisterBenchmark(("region/" + std::to_string(style) + "/4K/" +
+                                          std::to_string(progress))
+                                             .c_str(),
+                                         BuildRegion, style, progress)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The drawing procedure of a catalogue effect. The frame engine calls one for styles 128..150
+// without knowing the catalogue: its caller looks the procedure up and hands it over.
+
+#include "platform/Bitmap.h"
+#include "platform/Rect.h"
+
+namespace imagesaver {
+
+// Draws one frame into Dest, which holds the complete outgoing image on entry; Src is the
+// incoming picture of Dest's size; R = (0, 0, width, height); Progress is 1..99.
+using TEffectProc = void (*)(Bitmap& Dest, const Bitmap& Src, const TRect& R, int Step,
+                             int Progress);
+
+} // namespace imagesaver
