@@ -18,23 +18,11 @@ std::string_view LineBreakText(LineBreak lineBreak) {
     return "\r\n";
 }
 
-LineBreak PrevailingLineBreak(std::string_view text) {
-    std::size_t crlf = 0, lf = 0, cr = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++lf;
-        } else if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++crlf;
-                ++i;
-            } else {
-                ++cr;
-            }
-        }
-    }
-    if (lf > crlf && lf >= cr) return LineBreak::Lf;
-    if (cr > crlf && cr > lf) return LineBreak::Cr;
-    return LineBreak::CrLf;
+LineBreak FileLineBreak(std::string_view text) {
+    const auto first = text.find_first_of("\r\n");
+    if (first == std::string_view::npos) return LineBreak::CrLf;
+    if (text[first] == '\n') return LineBreak::Lf;
+    return first + 1 < text.size() && text[first + 1] == '\n' ? LineBreak::CrLf : LineBreak::Cr;
 }
 
 bool IsBlank(char c) {

@@ -20,9 +20,11 @@ namespace imagesaver {
 enum class LineBreak { CrLf, Lf, Cr };
 
 std::string_view LineBreakText(LineBreak lineBreak);
-// The break most lines of Text end with, so that lines written into it match it; CR LF on a tie
-// with another and for text without any line break.
-LineBreak PrevailingLineBreak(std::string_view text);
+// The text's own line break, which lines written into it take: the break its first line ends
+// with (CR LF for text without any). The first break rather than the most common one, because
+// lines written after the first line never change it, so a batch of writes and the same writes
+// made one by one agree.
+LineBreak FileLineBreak(std::string_view text);
 
 bool IsBlank(char c);
 std::string_view TrimBlanks(std::string_view text);

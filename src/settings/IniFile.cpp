@@ -22,8 +22,10 @@
 // - An existing key written with a new value keeps its line, its position, its indentation, its
 //   spelling and its line break; the line becomes name "=" value.
 // - A new key goes right after the last key line of its section (after the header when it has
-//   none); a new section is appended at the end of the file. New lines end with the line break
-//   most lines of the file end with (CR LF for a new file).
+//   none); a new section is appended at the end of the file. New lines end with the file's own
+//   line break, the one its first line ends with (CR LF for a new file); except that lines
+//   inserted right before an LF take the break of the line before them, so that a CR of ours
+//   never joins that LF into one break.
 // - Every other byte is preserved. A value that would not read back as written (blanks at its
 //   ends, or an outer pair of quotes) is written inside double quotes.
 
@@ -262,7 +264,7 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
             if (SameText(insert.key, key)) return &insert;
         return nullptr;
     };
-    const auto lineBreak = LineBreakText(PrevailingLineBreak(content_));
+    const auto lineBreak = LineBreakText(FileLineBreak(content_));
     for (const auto& w : writes) {
         const auto encoded = EncodeValue(w.value);
         if (const auto* line = FindKey(w.section, w.key)) {
@@ -311,10 +313,19 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
     edits.reserve(replaced.size() + inserted.size());
     for (const auto& [at, replacement] : replaced)
         edits.push_back(Edit{at, replacement.end, &replacement.line, nullptr});
-    for (const auto& [index, lines] : inserted) {
+    for (auto& [index, lines] : inserted) {
         const auto& section = sections_[index];
         const auto at = section.keys.empty() ? section.headerNext : section.keys.back().next;
         edits.push_back(Edit{at, at, nullptr, &lines});
+        // A CR of ours before an LF of the file would make one line break of the two.
+        if (lineBreak == "\r" && at < content_.size() && content_[at] == '\n') {
+            const auto before =
+                section.keys.empty() ? section.headerEnd : section.keys.back().lineEnd;
+            for (auto& insert : lines) {
+                insert.line.pop_back();
+                insert.line.append(content_, before, at - before);
+            }
+        }
     }
     // At one position a replaced line comes before the keys inserted right after it.
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {

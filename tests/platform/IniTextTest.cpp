@@ -80,24 +80,22 @@ TEST(IniLines, CommentMarkersAreTheCallers) {
     EXPECT_EQ(Describe("#A=1\n"), (std::vector<std::string>{"E #A|1 \n"}));
 }
 
-TEST(IniLines, PrevailingLineBreak) {
+TEST(IniLines, TheFilesLineBreakIsItsFirst) {
     const struct {
         const char* text;
         LineBreak expected;
     } cases[] = {
         {"", LineBreak::CrLf},
         {"no break", LineBreak::CrLf},
-        {"a\nb\n", LineBreak::Lf},
-        {"a\r\nb\n", LineBreak::CrLf}, // a tie: CR LF
-        {"a\rb\r", LineBreak::Cr},
-        {"a\r\nb\r\nc\n", LineBreak::CrLf},
-        {"a\nb\nc\r\n", LineBreak::Lf},
-        {"a\rb\rc\n", LineBreak::Cr},
-        {"a\rb\nc\r\n", LineBreak::CrLf},
-        {"a\r\r\n", LineBreak::CrLf},
+        {"a\nb\r\nc\r\n", LineBreak::Lf},
+        {"a\r\nb\nc\n", LineBreak::CrLf},
+        {"a\rb\nc\n", LineBreak::Cr},
+        {"a\r", LineBreak::Cr},
+        {"a\r\r\n", LineBreak::Cr},
+        {"\n", LineBreak::Lf},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PrevailingLineBreak(c.text), c.expected) << testing::PrintToString(c.text);
+        EXPECT_EQ(FileLineBreak(c.text), c.expected) << ::testing::PrintToString(c.text);
     EXPECT_EQ(LineBreakText(LineBreak::CrLf), "\r\n");
     EXPECT_EQ(LineBreakText(LineBreak::Lf), "\n");
     EXPECT_EQ(LineBreakText(LineBreak::Cr), "\r");
