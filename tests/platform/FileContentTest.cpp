@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,11 @@ struct ReadCase {
     const char* bytes;
     const char* reason; // part of the reason when not ok
 };
+
+// Names the case in test listings.
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ReadRegularFileTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -127,6 +133,11 @@ struct PermissionCase {
     bool inPlace;       // the file keeps its inode
     const char* reason; // part of the reason when not saved
 };
+
+// Names the case in test listings.
+void PrintTo(const PermissionCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ReplacePermissions : public ::testing::TestWithParam<PermissionCase> {};
 

@@ -1,6 +1,7 @@
 #include "platform/IniText.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct LinesCase {
     std::string text;
     std::vector<std::string> lines;
 };
+
+// Names the case in test listings.
+void PrintTo(const LinesCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class IniLinesTest : public ::testing::TestWithParam<LinesCase> {};
 

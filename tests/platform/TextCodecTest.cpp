@@ -3,6 +3,7 @@
 #include "platform/TextUtilities.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace imagesaver {
@@ -23,6 +24,11 @@ struct Utf16Case {
     std::u16string wide;
     std::string utf8;
 };
+
+// Names the case in test listings.
+void PrintTo(const Utf16Case& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class Utf16RoundTrip : public ::testing::TestWithParam<Utf16Case> {};
 

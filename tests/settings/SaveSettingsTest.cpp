@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +169,11 @@ struct SaveCase {
     std::string contains;
     char absentByte; // a byte the saved file must not hold (0: none)
 };
+
+// Names the case in test listings.
+void PrintTo(const SaveCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class SaveLineBreaks : public testing::SaverFixture,
                        public ::testing::WithParamInterface<SaveCase> {};
