@@ -185,19 +185,21 @@ enum class Outcome { Replaced, Failed, InPlace };
 // A new file in the folder holding Bytes, synced, locked against the sweep, with the old
 // file's mode and owner. Unnamed (O_TMPFILE) when the file system allows it, so that a crash
 // before it is named leaves nothing behind.
-Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode, Status& status) {
+Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode, Status& status,
+                      bool tryUnnamed = true) {
     // O_PATH: a folder we may write to but not list still takes the new file.
     Descriptor dir(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dir.Valid()) {
         status = Status::Failure(ErrnoReason("cannot open its folder"));
         return Outcome::Failed;
     }
-    Descriptor fd(::openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777));
-    bool unnamed = fd.Valid();
+    Descriptor fd(
+        tryUnnamed ? ::openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777) : -1);
+    const bool unnamed = fd.Valid();
     std::string tempName;
     if (!unnamed) {
-        if (IsPermissionError(errno) || errno == EROFS) return Outcome::InPlace;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        if (tryUnnamed && (IsPermissionError(errno) || errno == EROFS)) return Outcome::InPlace;
+        if (tryUnnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             status = Status::Failure(ErrnoReason("cannot create a temporary file in its folder"));
             return Outcome::Failed;
         }
@@ -238,6 +240,8 @@ Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode,
                 break;
             const int error = errno;
             tempName.clear();
+            // Without /proc an unnamed file cannot be named: a named one from the start.
+            if (error == ENOENT) return AtomicReplace(target, bytes, mode, status, false);
             if (error != EEXIST) {
                 status = Status::Failure(ErrnoReason("cannot name the new file", error));
                 return Outcome::Failed;
