@@ -15,8 +15,10 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tool, tests and benchmarks
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev python3 desktop-file-utils man-db groff-base
-  # the demo: real photographs, and a private X server to record the show on a machine without one
-  mate-backgrounds xvfb python3-xlib python3-pil
+  # tests on a real X server: the server, RandR monitors and resources, input, screenshots
+  xvfb x11-xserver-utils xdotool x11-apps python3-xlib
+  # the demo: real photographs, recorded with Pillow on a machine without a display
+  mate-backgrounds python3-pil
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libjpeg-turbo-progs libvips-tools hyperfine)

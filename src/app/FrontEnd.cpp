@@ -1,13 +1,16 @@
 #include "app/FrontEnd.h"
 
-#include "pictures/qt/QtPictureDecoder.h"
+#include "app/DisplayCheck.h"
 #include "dialog/SettingsDialog.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
 #include "startup/RunMode.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace imagesaver {
 
@@ -18,6 +21,14 @@ WindowId QtFrontEnd::ForegroundWindow() {
 }
 
 void QtFrontEnd::RunMainWindow(TMainWindow window) {
+    std::string why;
+    if (!DisplayAvailable(&why)) {
+        const std::string_view path = argc_ > 0 && argv_[0] ? argv_[0] : "imagesaver";
+        const std::string_view name = path.substr(path.find_last_of('/') + 1);
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), why.c_str());
+        exitCode_ = 1;
+        return;
+    }
     QApplication app(argc_, argv_);
     RegisterQtPictureDecoder();
     switch (window) {
@@ -29,12 +40,15 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
     }
     case TMainWindow::TPreviewForm: {
         TPreviewForm form(static_cast<std::uint32_t>(ParentWindow));
+        // A host window that does not exist (any more): nothing to preview in.
+        if (ParentWindow != 0 && !form.Embedded()) break;
         form.FormShow();
         QApplication::exec();
         break;
     }
     case TMainWindow::TCommercePreviewForm: {
         TCommercePreviewForm form(static_cast<std::uint32_t>(ParentWindow));
+        if (ParentWindow != 0 && !form.Embedded()) break;
         form.FormShow();
         QApplication::exec();
         break;

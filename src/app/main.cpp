@@ -1,15 +1,19 @@
 // The saver: guard, command line, settings, one main window (src/startup/EntrySequence.h).
 
+#include "app/FrontEnd.h"
+#include "platform/FileSystem.h"
+#include "runtime/qt/ForeignWindow.h"
+#include "startup/EntrySequence.h"
+
 #include <string>
 #include <vector>
 
-#include "app/FrontEnd.h"
-#include "platform/FileSystem.h"
-#include "startup/EntrySequence.h"
-
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // A screen-saver daemon that sets XSCREENSAVER_WINDOW and passes no switch wants the show in
+    // that window; the settings dialog would open on top of its screen instead.
+    if (args.empty() && imagesaver::ScreenSaverDaemonWindow() != 0) args.emplace_back("/s");
     imagesaver::QtFrontEnd frontEnd(argc, argv);
-    return imagesaver::RunSaver(args, imagesaver::ExecutablePath(argc > 0 ? argv[0] : ""),
-                                frontEnd);
+    imagesaver::RunSaver(args, imagesaver::ExecutablePath(argc > 0 ? argv[0] : ""), frontEnd);
+    return frontEnd.ExitCode();
 }

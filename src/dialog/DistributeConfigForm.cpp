@@ -1,24 +1,26 @@
 #include "dialog/DistributeConfigForm.h"
 
 #include "dialog/ColourBox.h"
+#include "dialog/HintText.h"
+#include "dialog/LinkLabel.h"
 #include "platform/TextUtilities.h"
 #include "settings/MediaLists.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +28,15 @@
 
 namespace imagesaver {
 
-// A reserved domain: the maker's real address is the distributor's to fill in.
-const char* const kMakerWebsite = "https://www.mirvale.example/";
+const char* const kMakerName = "Mirvale";
+// No address yet: the name is shown without a link until the maker has a real web site.
+const char* const kMakerWebsite = "";
 
 namespace {
 
-constexpr int kLinkRightEdge = 476;
 constexpr const char* kHintProperty = "hint";
+// The share of the banner's line the title keeps when the author's name is long too.
+constexpr int kTitleRoom = 280;
 // A readme is a page of text; anything far larger is not one, and is cut rather than read whole.
 constexpr std::streamsize kMaxReadmeBytes = 4 << 20;
 
@@ -40,32 +44,12 @@ QString Shown(std::string_view bytes) {
     return QString::fromStdString(DisplayText(bytes));
 }
 
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// Labels show the author's settings as they are: never as markup that could pull in files.
-QLabel* TextLabel(QWidget* parent, const char* name) {
-    auto* label = Named(new QLabel(parent), name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel* LinkLabel(QWidget* parent, const char* name) {
-    auto* label = TextLabel(parent, name);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
 // A hint is the author's text: shown as written, never as markup, and kept as given so a click
 // opens exactly the address the person saw.
 void SetHint(QWidget* widget, const QString& hint) {
     widget->setProperty(kHintProperty, hint);
-    widget->setToolTip(hint.isEmpty() ? QString() : Qt::convertFromPlainText(hint));
+    widget->setToolTip(HintToolTip(hint));
+    widget->setAccessibleDescription(hint);
 }
 
 // Selects the button of choice (0 to 2), or none for any other value.
@@ -78,6 +62,13 @@ void SelectRadio(QRadioButton* const (&buttons)[3], int choice) {
     if (choice >= 0 && choice <= 2) buttons[choice]->setChecked(true);
 }
 
+// Why a box is greyed out, or nothing while it can be used.
+void ExplainDisabled(QWidget* widget, const QString& reason) {
+    const QString shown = widget->isEnabled() ? QString() : reason;
+    widget->setToolTip(shown);
+    widget->setAccessibleDescription(shown);
+}
+
 } // namespace
 
 TDistributeConfigForm::TDistributeConfigForm(TSettings& settings, QWidget* parent)
@@ -87,37 +78,52 @@ TDistributeConfigForm::TDistributeConfigForm(TSettings& settings, QWidget* paren
       FLinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("DistributeConfigForm"));
     setWindowTitle(QStringLiteral("Image Saver Setting"));
-    setFixedSize(503, 350);
 
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(17, 14, 18, 10);
+    root->setSpacing(0);
     BuildBanner();
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
-    PageControl1->setGeometry(17, 85, 468, 220);
+    root->addWidget(Shape1);
+    root->addSpacing(11);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    FloorTabs();
     BuildOptionsTab();
     BuildExitTab();
     BuildReadmeTab();
+    root->addWidget(PageControl1, 1);
+    // Shown in the tabs' place when the author leaves nothing to change and nothing to read.
+    NoSettingsLabel =
+        new QLabel(QStringLiteral("The author of this screen saver has left no settings to change "
+                                  "here. OK and Cancel close this window."),
+                   this);
+    NoSettingsLabel->setObjectName(QStringLiteral("NoSettingsLabel"));
+    NoSettingsLabel->setFrameShape(QFrame::StyledPanel);
+    NoSettingsLabel->setAlignment(Qt::AlignCenter);
+    NoSettingsLabel->setWordWrap(true);
+    NoSettingsLabel->setMargin(12);
+    NoSettingsLabel->hide();
+    root->addWidget(NoSettingsLabel, 1);
+    root->addSpacing(10);
+    root->addLayout(BuildButtonRow());
 
-    BtnOK = Named(new QPushButton(QStringLiteral("&OK"), this), "_BtnOK");
-    BtnOK->setGeometry(319, 315, 73, 25);
-    BtnOK->setDefault(true);
     connect(BtnOK, &QPushButton::clicked, this, &TDistributeConfigForm::accept);
-    Button1 = Named(new QPushButton(QStringLiteral("&Cancel"), this), "Button1");
-    Button1->setGeometry(401, 315, 73, 25);
     connect(Button1, &QPushButton::clicked, this, &TDistributeConfigForm::reject);
+    for (TLinkLabel* label : {WebsiteLabel, AuthorLabel, TextWebsite})
+        label->SetOnActivate(
+            [this, label] { OpenLink(label->property(kHintProperty).toString().toStdString()); });
+    BannerImage->SetOnActivate([this] { OpenLink(FSettings.Build_BannerURL); });
 
-    Textmirvale = Named(new QLabel(QStringLiteral("- Powered by"), this), "_Textmirvale");
-    Textmirvale->move(30, 322);
-    Textmirvale->setStyleSheet(QStringLiteral("color: gray"));
-    TextWebsite = LinkLabel(this, "_TextWebsite");
-    TextWebsite->setStyleSheet(QStringLiteral("color: gray"));
-    SetHint(TextWebsite, QString::fromLatin1(kMakerWebsite));
-    TextWebsite->setText(QString::fromLatin1(kMakerWebsite).section(QStringLiteral("//"), 1));
-    TextWebsite->adjustSize();
-    // The maker's address follows its lead-in, however wide the desktop's font makes it.
-    Textmirvale->adjustSize();
-    TextWebsite->move(std::max(95, Textmirvale->x() + Textmirvale->width() + 4), 322);
-    TextWebsite->installEventFilter(this);
+    TextWebsite->setText(QString::fromLatin1(kMakerName));
+    const QString makerSite = QString::fromLatin1(kMakerWebsite);
+    TextWebsite->SetLink(!makerSite.isEmpty());
+    if (makerSite.isEmpty())
+        TextWebsite->setForegroundRole(QPalette::PlaceholderText);
+    else
+        SetHint(TextWebsite, makerSite);
 
     FormShow();
+    FitToContents();
     Button1->setFocus();
 }
 
@@ -129,134 +135,9 @@ void TDistributeConfigForm::SetLinkOpener(TLinkOpener opener) {
     FLinkOpener = std::move(opener);
 }
 
-void TDistributeConfigForm::BuildBanner() {
-    Shape1 = Named(new QFrame(this), "Shape1");
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(18, 14, 468, 60);
-    BannerImage = Named(new QLabel(this), "BannerImage");
-    BannerImage->setGeometry(18, 14, 468, 60);
-    BannerImage->setScaledContents(true);
-    BannerImage->hide();
-    BannerImage->installEventFilter(this);
-
-    title_label = TextLabel(this, "title_label");
-    QFont titleFont(QStringLiteral("Comic Sans MS"));
-    titleFont.setPixelSize(19);
-    title_label->setFont(titleFont);
-    title_label->move(28, 24);
-    AuthorLabel = TextLabel(this, "AuthorLabel");
-    AuthorLabel->setAlignment(Qt::AlignRight);
-    WebsiteLabel = LinkLabel(this, "WebsiteLabel");
-    WebsiteLabel->setStyleSheet(QStringLiteral("color: blue"));
-    WebsiteLabel->installEventFilter(this);
-}
-
-void TDistributeConfigForm::BuildOptionsTab() {
-    auto* tab = Named(new QWidget, "TabSheet1");
-    PageControl1->addTab(tab, QStringLiteral("Options"));
-
-    auto* sizeGroup = new QGroupBox(QStringLiteral("Image Size"), tab);
-    sizeGroup->setGeometry(8, 6, 160, 96);
-    OptimizationRadio =
-        Named(new QRadioButton(QStringLiteral("Optimization"), sizeGroup), "OptimizationRadio");
-    OriginalRadio =
-        Named(new QRadioButton(QStringLiteral("Original Size"), sizeGroup), "OriginalRadio");
-    StretchRadio =
-        Named(new QRadioButton(QStringLiteral("Stretch to Screen"), sizeGroup), "StretchRadio");
-    auto* sequenceGroup = new QGroupBox(QStringLiteral("Image Sequence"), tab);
-    sequenceGroup->setGeometry(8, 106, 160, 82);
-    NormalizeRadio =
-        Named(new QRadioButton(QStringLiteral("In Order"), sequenceGroup), "NormalizeRadio");
-    RandomizeRadio =
-        Named(new QRadioButton(QStringLiteral("Shuffle"), sequenceGroup), "RandomizeRadio");
-    IntelliRadio = Named(new QRadioButton(QStringLiteral("Intelligent Random"), sequenceGroup),
-                         "IntelliRadio");
-    IntelliRadio->setToolTip(QStringLiteral("Show all images in random order"));
-    int y = 20;
-    for (QRadioButton* button : {OptimizationRadio, OriginalRadio, StretchRadio}) {
-        button->move(10, y);
-        button->adjustSize();
-        y += 24;
-    }
-    y = 20;
-    for (QRadioButton* button : {NormalizeRadio, RandomizeRadio, IntelliRadio}) {
-        button->move(10, y);
-        button->adjustSize();
-        y += 20;
-    }
-
-    auto* transitionGroup = new QGroupBox(QStringLiteral("Transition Setting"), tab);
-    transitionGroup->setGeometry(176, 6, 280, 128);
-    (new QLabel(QStringLiteral("Background Color: "), transitionGroup))
-        ->setGeometry(10, 24, 130, 20);
-    BackcolorCb = Named(new TColourBox(transitionGroup), "BackcolorCb");
-    BackcolorCb->setGeometry(150, 22, 122, 22);
-    (new QLabel(QStringLiteral("Redraw interval (sec):"), transitionGroup))
-        ->setGeometry(10, 58, 140, 20);
-    IntervalEdit = Named(new QSpinBox(transitionGroup), "IntervalEdit");
-    IntervalEdit->setRange(kMinImageInterval, kMaxImageInterval);
-    IntervalEdit->setGeometry(150, 56, 80, 22);
-    (new QLabel(QStringLiteral("Transition Speed:"), transitionGroup))
-        ->setGeometry(10, 92, 140, 20);
-    SpeedEdit = Named(new QSpinBox(transitionGroup), "SpeedEdit");
-    SpeedEdit->setRange(kMinEffectSpeed, kMaxEffectSpeed);
-    SpeedEdit->setGeometry(150, 90, 80, 22);
-
-    PlayMusicCheck =
-        Named(new QCheckBox(QStringLiteral("Play background music"), tab), "PlayMusicCheck");
-    PlayMusicCheck->move(180, 142);
-    PlayMusicCheck->adjustSize();
-    CaptionCheck = Named(new QCheckBox(QStringLiteral("Show Image Caption"), tab), "CaptionCheck");
-    CaptionCheck->move(180, 164);
-    CaptionCheck->adjustSize();
-}
-
-void TDistributeConfigForm::BuildExitTab() {
-    auto* tab = Named(new QWidget, "TabSheet4");
-    PageControl1->addTab(tab, QStringLiteral("Exit Conditions"));
-    auto* group = new QGroupBox(QStringLiteral("Saver Exit Conditions"), tab);
-    group->setGeometry(8, 6, 444, 96);
-    MouseMoveCheck =
-        Named(new QCheckBox(QStringLiteral("Mouse Move Event"), group), "MouseMoveCheck");
-    MousePressCheck =
-        Named(new QCheckBox(QStringLiteral("Mouse Button Press"), group), "MousePressCheck");
-    KeyboardCheck =
-        Named(new QCheckBox(QStringLiteral("Keyboard Button Press"), group), "KeyboardCheck");
-    int y = 20;
-    for (QCheckBox* box : {MouseMoveCheck, MousePressCheck, KeyboardCheck}) {
-        box->move(12, y);
-        box->adjustSize();
-        y += 24;
-    }
-    ShowCursorCheck =
-        Named(new QCheckBox(QStringLiteral("Show mouse cursor && Ignore mouse events"), tab),
-              "ShowCursorCheck");
-    ShowCursorCheck->move(14, 112);
-    ShowCursorCheck->adjustSize();
-    EscKeyCheck =
-        Named(new QCheckBox(QStringLiteral("Exit only when press ESC key "), tab), "EscKeyCheck");
-    EscKeyCheck->move(14, 138);
-    EscKeyCheck->adjustSize();
-    for (QCheckBox* box :
-         {MouseMoveCheck, MousePressCheck, KeyboardCheck, ShowCursorCheck, EscKeyCheck})
-        connect(box, &QCheckBox::clicked, this, &TDistributeConfigForm::ShowCursorCheckClick);
-}
-
-void TDistributeConfigForm::BuildReadmeTab() {
-    auto* tab = Named(new QWidget, "TabSheet2");
-    PageControl1->addTab(tab, QStringLiteral("Readme"));
-    memo1 = Named(new QTextEdit(tab), "memo1");
-    memo1->setAcceptRichText(false);
-    memo1->setLineWrapMode(QTextEdit::NoWrap);
-    memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo1->setGeometry(0, 0, 462, 192);
-}
-
 void TDistributeConfigForm::FormShow() {
     PageControl1->setCurrentIndex(0);
     title_label->setText(Shown(FSettings.ScrName));
-    title_label->adjustSize();
     LoadReadme();
     ShowValues(InitialDialogValues(FSettings));
 
@@ -267,7 +148,12 @@ void TDistributeConfigForm::FormShow() {
     if (FSettings.NoUserSetting) {
         PageControl1->setTabVisible(0, false);
         PageControl1->setTabVisible(1, false);
-        if (memo1->toPlainText().isEmpty()) PageControl1->setTabVisible(2, false);
+        if (memo1->toPlainText().isEmpty()) {
+            PageControl1->setTabVisible(2, false);
+            // An empty frame would leave the person guessing; say why there is nothing here.
+            PageControl1->hide();
+            NoSettingsLabel->show();
+        }
         PageControl1->setCurrentIndex(2);
     }
     ApplyLinkLabels();
@@ -303,6 +189,10 @@ void TDistributeConfigForm::ShowValues(const TDialogValues& values) {
     PlayMusicCheck->setChecked(values.PlayMusicTicked);
     CaptionCheck->setEnabled(values.CaptionEnabled);
     CaptionCheck->setChecked(values.CaptionTicked);
+    ExplainDisabled(PlayMusicCheck,
+                    QStringLiteral("No music file was found for this screen saver."));
+    ExplainDisabled(CaptionCheck,
+                    QStringLiteral("The author has set no captions for this screen saver."));
     MouseMoveCheck->setChecked(values.MouseMove);
     MousePressCheck->setChecked(values.MousePress);
     KeyboardCheck->setChecked(values.KeyboardPress);
@@ -351,17 +241,18 @@ void TDistributeConfigForm::ApplyLinkLabels() {
     WebsiteLabel->setText(Shown(labels.WebsiteText));
     SetHint(WebsiteLabel, Shown(labels.WebsiteHint));
     AuthorLabel->setText(Shown(labels.AuthorText));
+    // A long author name is cut before the title is.
+    title_label->setMinimumWidth(std::min(title_label->sizeHint().width(), kTitleRoom));
     if (labels.AuthorIsLink) {
-        AuthorLabel->setFont(WebsiteLabel->font());
-        AuthorLabel->setStyleSheet(WebsiteLabel->styleSheet());
-        AuthorLabel->setCursor(WebsiteLabel->cursor());
+        AuthorLabel->SetLink(true);
         SetHint(AuthorLabel, Shown(labels.AuthorHint));
-        AuthorLabel->installEventFilter(this);
     }
-    WebsiteLabel->adjustSize();
-    AuthorLabel->adjustSize();
-    WebsiteLabel->move(kLinkRightEdge - WebsiteLabel->width(), 51);
-    AuthorLabel->move(kLinkRightEdge - AuthorLabel->width(), labels.AuthorMovesDown ? 51 : 36);
+    if (labels.AuthorMovesDown) {
+        // Neither address: the author takes the address's line.
+        WebsiteLabel->hide();
+        FBannerLayout->removeWidget(AuthorLabel);
+        FBannerLayout->addWidget(AuthorLabel, 1, 0, 1, 2, Qt::AlignRight);
+    }
 }
 
 void TDistributeConfigForm::LoadBanner() {
@@ -380,9 +271,9 @@ void TDistributeConfigForm::LoadBanner() {
             label->raise();
     }
     SetHint(BannerImage, Shown(FSettings.Build_BannerTips));
+    BannerImage->setGeometry(Shape1->rect());
     BannerImage->show();
-    FBannerClickable = !FSettings.Build_BannerURL.empty();
-    if (FBannerClickable) BannerImage->setCursor(Qt::PointingHandCursor);
+    if (!FSettings.Build_BannerURL.empty()) BannerImage->SetLink(true);
 }
 
 bool TDistributeConfigForm::OpenLink(std::string_view hint) {
@@ -395,18 +286,18 @@ bool TDistributeConfigForm::OpenLink(std::string_view hint) {
 }
 
 bool TDistributeConfigForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == BannerImage) {
-            if (FBannerClickable) OpenLink(FSettings.Build_BannerURL);
-            return true;
-        }
-        if (watched == WebsiteLabel || watched == AuthorLabel || watched == TextWebsite) {
-            OpenLink(watched->property(kHintProperty).toString().toStdString());
-            return true;
-        }
-    }
+    // The banner picture covers the frame, whatever size the fonts give it.
+    if (watched == Shape1 && event->type() == QEvent::Resize)
+        BannerImage->setGeometry(Shape1->rect());
     return QDialog::eventFilter(watched, event);
+}
+
+void TDistributeConfigForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The controls learn of the new font one by one; fit once they all have.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this, [this] { FitToContents(); }, Qt::QueuedConnection);
 }
 
 void TDistributeConfigForm::accept() {
@@ -419,7 +310,11 @@ void TDistributeConfigForm::accept() {
             FSaveErrorBox->setObjectName(QStringLiteral("SaveErrorBox"));
         }
         FSaveErrorBox->setText(QStringLiteral("The settings could not be saved."));
-        FSaveErrorBox->setInformativeText(Shown(error));
+        // The reason comes from the writer; what the person can do is the same for every one.
+        FSaveErrorBox->setInformativeText(
+            Shown(error) +
+            QStringLiteral("\n\nYour choices are still shown. Put the cause right and press OK "
+                           "to save them again, or press Cancel to close without saving."));
         FSaveErrorBox->open();
         return;
     }

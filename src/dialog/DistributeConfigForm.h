@@ -3,6 +3,8 @@
 // The settings dialog: banner with the saver's title, author and links; the "Options",
 // "Exit Conditions" and "Readme" tabs; OK saves the settings, Cancel and the close box do not.
 // Controls carry their names as object names. The decisions live in DialogRules.h.
+// The pages are built from layouts: at the desktop's usual font the dialog keeps its 503 x 350
+// look, and a larger font makes it grow rather than cut its texts.
 
 #include "dialog/DialogRules.h"
 #include "settings/Settings.h"
@@ -15,6 +17,8 @@
 
 class QCheckBox;
 class QFrame;
+class QGridLayout;
+class QLayout;
 class QLabel;
 class QMessageBox;
 class QPushButton;
@@ -26,6 +30,7 @@ class QTextEdit;
 namespace imagesaver {
 
 class TColourBox;
+class TLinkLabel;
 
 class TDistributeConfigForm : public QDialog {
 public:
@@ -54,12 +59,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Building, in DistributeConfigFormBuild.cpp.
     void BuildBanner();
     void BuildOptionsTab();
     void BuildExitTab();
     void BuildReadmeTab();
+    QLayout* BuildButtonRow();
+    void FloorTabs();
+    void FitToContents();
+
     void FormShow();
     void LoadReadme();
     void ShowValues(const TDialogValues& values);
@@ -72,15 +83,17 @@ private:
     TLinkOpener FLinkOpener;
 
     QFrame* Shape1 = nullptr;
-    QLabel* BannerImage = nullptr;
-    QLabel* title_label = nullptr;
-    QLabel* AuthorLabel = nullptr;
-    QLabel* WebsiteLabel = nullptr;
+    QGridLayout* FBannerLayout = nullptr;
+    TLinkLabel* BannerImage = nullptr;
+    TLinkLabel* title_label = nullptr;
+    TLinkLabel* AuthorLabel = nullptr;
+    TLinkLabel* WebsiteLabel = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    QLabel* NoSettingsLabel = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* Button1 = nullptr;
     QLabel* Textmirvale = nullptr;
-    QLabel* TextWebsite = nullptr;
+    TLinkLabel* TextWebsite = nullptr;
 
     QRadioButton* OptimizationRadio = nullptr;
     QRadioButton* OriginalRadio = nullptr;
@@ -102,10 +115,11 @@ private:
 
     QTextEdit* memo1 = nullptr;
     QMessageBox* FSaveErrorBox = nullptr;
-    bool FBannerClickable = false;
 };
 
-// The maker's web address behind "- Powered by".
+// The maker named after "- Powered by", and the maker's web address; while the address is
+// empty the name is shown without a link.
+extern const char* const kMakerName;
 extern const char* const kMakerWebsite;
 
 } // namespace imagesaver

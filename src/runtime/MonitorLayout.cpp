@@ -1,5 +1,7 @@
 #include "runtime/MonitorLayout.h"
 
+#include <algorithm>
+
 namespace imagesaver {
 
 MonitorLayout LayOutMonitors(const std::vector<TRect>& monitors, bool imageSameMonitor) {
@@ -11,10 +13,19 @@ MonitorLayout LayOutMonitors(const std::vector<TRect>& monitors, bool imageSameM
         layout.Mirrors.assign(monitors.begin() + 1, monitors.end());
         return layout;
     }
-    long long width = 0;
-    for (const TRect& m : monitors) width += m.Right - m.Left;
-    const int clamped = width > 65535 ? 65535 : static_cast<int>(width);
-    layout.Main = {primary.Left, primary.Top, primary.Left + clamped, primary.Bottom};
+    // The bounding box, not a strip from the primary's corner: monitors left of or above the
+    // primary one, or taller than it, are covered too.
+    TRect box = primary;
+    for (const TRect& m : monitors) {
+        box.Left = std::min(box.Left, m.Left);
+        box.Top = std::min(box.Top, m.Top);
+        box.Right = std::max(box.Right, m.Right);
+        box.Bottom = std::max(box.Bottom, m.Bottom);
+    }
+    // The window system takes 16-bit sizes.
+    box.Right = std::min(box.Right, box.Left + 65535);
+    box.Bottom = std::min(box.Bottom, box.Top + 65535);
+    layout.Main = box;
     return layout;
 }
 

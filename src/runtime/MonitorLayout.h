@@ -15,9 +15,9 @@ struct MonitorLayout {
 };
 
 // monitors[0] holds the full-screen window (the primary one). On: the window fills monitor 0
-// and every other monitor gets a mirror. Off with several monitors: one window from the
-// primary's top-left corner, as wide as all monitors together and as high as the primary.
-// No monitors: an empty rectangle and no mirrors.
+// and every other monitor gets a mirror. Off with several monitors: one window over the
+// bounding box of all monitors, wherever the primary sits among them (desk space no monitor
+// shows is covered too, unseen). No monitors: an empty rectangle and no mirrors.
 MonitorLayout LayOutMonitors(const std::vector<TRect>& monitors, bool imageSameMonitor);
 
 } // namespace imagesaver

@@ -15,8 +15,17 @@ WindowId ParseWindowArgument(std::string_view text) {
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const bool hex = i < text.size() && text[i] == '$';
-    if (hex) ++i;
+    // "$" as the settings files' platform writes hexadecimal; "0x" as xwininfo and xdotool
+    // print window ids.
+    bool hex = false;
+    if (i < text.size() && text[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
     if (i == text.size()) return 0;
 
     // Accumulate in 64 bits and stop as soon as the value leaves the 32-bit range, so arbitrarily

@@ -42,7 +42,8 @@ extern WindowId ParentWindow;
 extern WindowId ForegroundWindowAtStart;
 
 // The window argument of "/p" and "/a": a signed 32-bit integer in decimal, or hexadecimal after
-// a leading "$" (leading blanks and a sign allowed, as the platform's integer reader allows them).
+// a leading "$" or "0x" (leading blanks and a sign allowed, as the platform's integer reader
+// allows them).
 // The value is kept as its 32-bit pattern. Anything else, or a value outside 32 bits, gives 0.
 WindowId ParseWindowArgument(std::string_view text);
 

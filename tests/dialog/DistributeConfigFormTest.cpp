@@ -1,5 +1,6 @@
 #include "dialog/DistributeConfigForm.h"
 
+#include "FormRig.h"
 #include "dialog/ColourBox.h"
 #include "dialog/SettingsDialog.h"
 #include "settings/SettingsStore.h"
@@ -28,40 +29,6 @@
 using namespace imagesaver;
 
 namespace {
-
-// The dialog over the global Settings, with a recording saver and link opener.
-struct FormRig {
-    std::unique_ptr<TDistributeConfigForm> Form;
-    int Saves = 0;
-    bool SaveResult = true;
-    std::string SaveError;
-    std::string DumpAtSave;
-    std::vector<QUrl> Opened;
-
-    FormRig() {
-        Form = std::make_unique<TDistributeConfigForm>(Settings);
-        Form->SetSaver([this](std::string* error) {
-            ++Saves;
-            std::ostringstream dump;
-            DumpSettings(Settings, dump, false);
-            DumpAtSave = dump.str();
-            if (!SaveResult && error) *error = SaveError;
-            return SaveResult;
-        });
-        Form->SetLinkOpener([this](const QUrl& url) { Opened.push_back(url); });
-        Form->show();
-    }
-    template <class T> T* Find(const char* name) const {
-        return Form->findChild<T*>(QString::fromLatin1(name));
-    }
-    QCheckBox* Check(const char* name) const { return Find<QCheckBox>(name); }
-    // Clicks a box as a person would: on its tab.
-    void ClickOnTab(int tab, QWidget* widget) {
-        Find<QTabWidget>("PageControl1")->setCurrentIndex(tab);
-        QTest::mouseClick(widget, Qt::LeftButton);
-    }
-    void ClickOk() { QTest::mouseClick(Find<QPushButton>("_BtnOK"), Qt::LeftButton); }
-};
 
 std::string Dump() {
     std::ostringstream dump;
@@ -153,7 +120,10 @@ private slots:
     void unnamedColourIsSavedUnchanged() {
         Settings.BackgroundColor = 0x123456;
         FormRig rig;
-        QCOMPARE(rig.Find<QComboBox>("BackcolorCb")->currentIndex(), TColourBox::kCustomIndex);
+        // Shown as its value with a swatch, not as the "Custom…" command.
+        auto* box = rig.Find<QComboBox>("BackcolorCb");
+        QVERIFY(box->currentIndex() != TColourBox::kCustomIndex);
+        QCOMPARE(box->currentText(), QStringLiteral("#563412"));
         rig.ClickOk();
         QCOMPARE(Settings.BackgroundColor, 0x123456);
     }
@@ -394,8 +364,14 @@ private slots:
         QCOMPARE(website->text(), QStringLiteral("www.a.org"));
         QCOMPARE(website->property("hint").toString(), QStringLiteral("HTTP://www.a.org"));
         QVERIFY(website->toolTip().contains(QStringLiteral("HTTP://www.a.org")));
-        QCOMPARE(website->geometry().right() + 1, 476);
-        QCOMPARE(rig.Find<QLabel>("AuthorLabel")->geometry().right() + 1, 476);
+        // Both end 10 pixels inside the banner frame's right edge.
+        auto* frame = rig.Find<QFrame>("Shape1");
+        const int edge = frame->mapTo(rig.Form.get(), QPoint(frame->width() - 10, 0)).x();
+        const auto rightEdge = [&](QWidget* label) {
+            return label->mapTo(rig.Form.get(), QPoint(label->width(), 0)).x();
+        };
+        QCOMPARE(rightEdge(website), edge);
+        QCOMPARE(rightEdge(rig.Find<QLabel>("AuthorLabel")), edge);
     }
 
     void bannerOpensOnlySafeAddresses_data() {

@@ -50,11 +50,11 @@ private slots:
         QVERIFY(mirror.isNull());
     }
 
-    void spanningCoversAllMonitorsAtThePrimaryHeight() {
+    void spanningCoversTheBoundingBoxOfAllMonitors() {
         Settings.ImageSameMonitor = false;
         TFullscreenForm form;
         form.ShowSaver();
-        const QRect spanned(Primary().topLeft(), QSize(800 + 640 + 320, Primary().height()));
+        const QRect spanned(0, 0, 800 + 640 + 320, 600);
         QCOMPARE(form.geometry(), spanned);
         QVERIFY(form.MirrorWindows().empty());
         QCOMPARE(form.Slideshow()->ControlWidget()->size(), spanned.size());

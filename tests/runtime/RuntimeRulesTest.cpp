@@ -163,6 +163,12 @@ TEST(MonitorLayout, Decisions) {
         EXPECT_EQ(span.Main, (TRect{0, 0, 1920 + 1280, 1080}));
         EXPECT_TRUE(span.Mirrors.empty());
     }
+    {
+        // The primary right of another monitor and lower than a third: the bounding box.
+        const TRect primary{640, 0, 1440, 600}, left{0, 0, 640, 480}, tall{1440, -200, 2000, 900};
+        EXPECT_EQ(LayOutMonitors({primary, left}, false).Main, (TRect{0, 0, 1440, 600}));
+        EXPECT_EQ(LayOutMonitors({primary, left, tall}, false).Main, (TRect{0, -200, 2000, 900}));
+    }
     EXPECT_EQ(LayOutMonitors({}, true).Main, TRect{});
 }
 

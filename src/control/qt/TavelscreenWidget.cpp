@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <cmath>
 
 namespace imagesaver {
 
@@ -25,6 +26,19 @@ TMouseButton ToButton(Qt::MouseButton button) {
     }
 }
 
+// A rectangle of device pixels in logical coordinates, grown to whole logical pixels.
+QRect ToLogical(const QRect& device, qreal ratio) {
+    return QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio,
+                  device.height() / ratio)
+        .toAlignedRect();
+}
+
+QRect ToDevice(const QRect& logical, qreal ratio) {
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                  logical.height() * ratio)
+        .toAlignedRect();
+}
+
 } // namespace
 
 TTavelscreenWidget::TTavelscreenWidget(QWidget* parent) : QWidget(parent) {
@@ -32,7 +46,7 @@ TTavelscreenWidget::TTavelscreenWidget(QWidget* parent) : QWidget(parent) {
     // The control paints every pixel itself: no background erase under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(control_.Width(), control_.Height());
+    resize(qRound(control_.Width() / Ratio()), qRound(control_.Height() / Ratio()));
     ForwardBounds();
 }
 
@@ -66,15 +80,20 @@ std::unique_ptr<AnimationThread> TTavelscreenWidget::StartThread(std::function<v
     return std::make_unique<QtAnimationThread>(std::move(body), priority);
 }
 
+qreal TTavelscreenWidget::Ratio() const {
+    return devicePixelRatioF();
+}
+
 QPoint TTavelscreenWidget::Origin() const {
-    return parentWidget() ? pos() : QPoint(0, 0);
+    return parentWidget() ? (QPointF(pos()) * Ratio()).toPoint() : QPoint(0, 0);
 }
 
 void TTavelscreenWidget::Invalidate(const TRect& parentRect) {
     SyncOpacity();
     const QPoint origin = Origin();
-    const QRect r(parentRect.Left - origin.x(), parentRect.Top - origin.y(), RectWidth(parentRect),
-                  RectHeight(parentRect));
+    const QRect device(parentRect.Left - origin.x(), parentRect.Top - origin.y(),
+                       RectWidth(parentRect), RectHeight(parentRect));
+    const QRect r = ToLogical(device, Ratio());
     pending_ += r;
     update(r);
 }
@@ -86,8 +105,10 @@ void TTavelscreenWidget::UpdateNow() {
 }
 
 void TTavelscreenWidget::BoundsChanged(const TRect& boundsInParent) {
-    if (parentWidget()) move(boundsInParent.Left, boundsInParent.Top);
-    resize(RectWidth(boundsInParent), RectHeight(boundsInParent));
+    const qreal ratio = Ratio();
+    if (parentWidget())
+        move(qRound(boundsInParent.Left / ratio), qRound(boundsInParent.Top / ratio));
+    resize(qRound(RectWidth(boundsInParent) / ratio), qRound(RectHeight(boundsInParent) / ratio));
 }
 
 // ---- messages ----
@@ -104,33 +125,61 @@ void TTavelscreenWidget::SyncOpacity() {
 void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     pending_ -= event->region();
     SyncOpacity();
-    const QRect area = event->rect();
+    // A move to a screen of another scale leaves the control at the old size until now.
+    const qreal ratio = Ratio();
+    if (control_.Width() != DeviceSize().width() || control_.Height() != DeviceSize().height())
+        ForwardBounds();
+    const QRect area = ToDevice(event->rect(), ratio);
     const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     control_.HandlePaint(&clip); // an ignored request still shows the last composed image
+    ++framesPresented_;
     const Bitmap& buffer = control_.Buffer();
     if (buffer.Empty()) return;
+    const QRect source = area & QRect(0, 0, buffer.Width(), buffer.Height());
+    if (source.isEmpty()) return;
+    const QRectF target(source.x() / ratio, source.y() / ratio, source.width() / ratio,
+                        source.height() / ratio);
     QPainter painter(this);
     if (control_.Transparent) {
         if (keyed_.size() != QSize(buffer.Width(), buffer.Height()))
             keyed_ = QImage(buffer.Width(), buffer.Height(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), buffer.Height() - 1);
-             ++y)
+        for (int y = source.top(); y <= source.bottom(); ++y)
             KeyOutColor(buffer.Row(y), reinterpret_cast<std::uint32_t*>(keyed_.scanLine(y)),
                         static_cast<std::size_t>(buffer.Width()),
                         ColorToPixel(control_.TransparentColor));
-        painter.drawImage(area, keyed_, area);
+        keyed_.setDevicePixelRatio(ratio);
+        painter.drawImage(target, keyed_, source);
         return;
     }
-    // The back buffer shares its pixel layout with Format_RGB32: no conversion, no copy.
-    const QImage image(reinterpret_cast<const uchar*>(buffer.Data()), buffer.Width(),
-                       buffer.Height(), buffer.Width() * 4, QImage::Format_RGB32);
+    // The back buffer shares its pixel layout with Format_RGB32: no conversion, no copy. It
+    // holds device pixels, so a scaled desktop gets the picture at its full resolution.
+    QImage image(reinterpret_cast<const uchar*>(buffer.Data()), buffer.Width(), buffer.Height(),
+                 buffer.Width() * 4, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area, image, area);
+    painter.drawImage(target, image, source);
+}
+
+QImage TTavelscreenWidget::PresentedImage() const {
+    const Bitmap& buffer = control_.Buffer();
+    if (buffer.Empty()) return {};
+    if (control_.Transparent && keyed_.size() == QSize(buffer.Width(), buffer.Height()))
+        return keyed_.copy();
+    return QImage(reinterpret_cast<const uchar*>(buffer.Data()), buffer.Width(), buffer.Height(),
+                  buffer.Width() * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+QSize TTavelscreenWidget::DeviceSize() const {
+    const qreal ratio = Ratio();
+    return {static_cast<int>(std::ceil(width() * ratio)),
+            static_cast<int>(std::ceil(height() * ratio))};
 }
 
 void TTavelscreenWidget::ForwardBounds() {
     const QPoint origin = Origin();
-    control_.SetBounds(origin.x(), origin.y(), width(), height());
+    const QSize size = DeviceSize();
+    control_.SetBounds(origin.x(), origin.y(), size.width(), size.height());
 }
 
 void TTavelscreenWidget::resizeEvent(QResizeEvent* event) {
@@ -155,18 +204,19 @@ void TTavelscreenWidget::leaveEvent(QEvent* event) {
 
 void TTavelscreenWidget::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = (event->position() * Ratio()).toPoint();
     control_.MouseDown(ToButton(event->button()), p.x(), p.y());
 }
 
 void TTavelscreenWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = (event->position() * Ratio()).toPoint();
     control_.MouseUp(ToButton(event->button()), p.x(), p.y());
-    if (std::exchange(pressed_, false) && rect().contains(p)) control_.Click();
+    if (std::exchange(pressed_, false) && rect().contains(event->position().toPoint()))
+        control_.Click();
 }
 
 void TTavelscreenWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = (event->position() * Ratio()).toPoint();
     control_.MouseMove(p.x(), p.y());
 }
 

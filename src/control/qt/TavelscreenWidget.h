@@ -4,6 +4,10 @@
 // (paint, size, mouse) to the engine's TTavelscreen and presents its back buffer. It is also
 // the control's AnimationHost: the real millisecond clock, Qt's event loop as the dispatcher,
 // and TAnimateThread for the worker.
+//
+// The control, its buffers and its frames work in device pixels: on a desktop scaled to 200 %
+// a widget of 960 × 540 holds a control of 1920 × 1080, and the picture reaches the screen
+// pixel for pixel. Only the widget's own geometry is logical.
 
 #include "control/Tavelscreen.h"
 
@@ -21,6 +25,14 @@ public:
 
     TTavelscreen& Control() { return control_; }
     const TTavelscreen& Control() const { return control_; }
+
+    // Counts the paints that reached the screen: a copy of the picture taken at one count
+    // stays right until the count changes.
+    std::uint64_t FramesPresented() const { return framesPresented_; }
+    // A copy of what the control shows, in device pixels; null before the first paint.
+    QImage PresentedImage() const;
+    // The widget's size in device pixels: the control's size.
+    QSize DeviceSize() const;
 
     // AnimationHost
     std::uint32_t TickCount() override;
@@ -46,7 +58,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPoint Origin() const; // the control's position in its parent
+    qreal Ratio() const;   // device pixels per logical pixel
+    QPoint Origin() const; // the control's position in its parent, in device pixels
     void SyncOpacity();
     void ForwardBounds();
 
@@ -54,6 +67,7 @@ private:
     QRegion pending_; // invalidated, not yet repainted
     QImage keyed_;    // the back buffer with the transparent colour left out
     bool pressed_ = false;
+    std::uint64_t framesPresented_ = 0;
     TTavelscreen control_{*this}; // last: destroyed first, while the host is still whole
 };
 

@@ -1,14 +1,14 @@
 #include "pictures/qt/QtPictureCaption.h"
 
+#include "platform/MulDiv.h"
+
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
-
 #include <algorithm>
-
-#include "platform/MulDiv.h"
+#include <cmath>
 
 namespace imagesaver {
 
@@ -30,15 +30,16 @@ QString CaptionString(const std::string& bytes) {
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char c : bytes)
-        text.append(QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
+        text.append(
+            QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
     return text;
 }
 
-QFont CaptionQFont(const TCaptionFont& font) {
+QFont CaptionQFont(const TCaptionFont& font, double scale) {
     QFont f(QString::fromLocal8Bit(font.Name.c_str()));
     // Points at 96 dots per inch; a negative size is a height in pixels.
     const int pixels = font.Size < 0 ? -font.Size : MulDiv(font.Size, 96, 72);
-    f.setPixelSize(std::max(1, pixels));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * scale))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
@@ -47,7 +48,7 @@ QFont CaptionQFont(const TCaptionFont& font) {
 }
 
 TextExtent QtCaptionRenderer::MeasureText(const std::string& text, const TCaptionFont& font) {
-    const QFontMetrics metrics(CaptionQFont(font));
+    const QFontMetrics metrics(CaptionQFont(font, Scale));
     return {metrics.horizontalAdvance(CaptionString(text)), metrics.height()};
 }
 
@@ -57,9 +58,10 @@ void QtCaptionRenderer::DrawText(Bitmap& canvas, int x, int y, const std::string
     QImage image(reinterpret_cast<uchar*>(canvas.Data()), canvas.Width(), canvas.Height(),
                  static_cast<qsizetype>(canvas.Stride()) * 4, QImage::Format_RGB32);
     QPainter painter(&image);
-    const QFont f = CaptionQFont(font);
+    const QFont f = CaptionQFont(font, Scale);
     painter.setFont(f);
-    painter.setPen(QColor(static_cast<int>(font.Color & 0xff), static_cast<int>((font.Color >> 8) & 0xff),
+    painter.setPen(QColor(static_cast<int>(font.Color & 0xff),
+                          static_cast<int>((font.Color >> 8) & 0xff),
                           static_cast<int>((font.Color >> 16) & 0xff)));
     painter.setBackgroundMode(Qt::TransparentMode);
     // (x, y) is the top-left corner of the text cell; Qt draws from the baseline.

@@ -2,10 +2,21 @@
 
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace imagesaver {
+
+namespace {
+
+// The host's size is in device pixels; a widget's geometry is logical.
+QRect LogicalGeometry(const QWidget& widget, QSize device) {
+    const qreal ratio = widget.devicePixelRatioF();
+    return QRect(0, 0, qCeil(device.width() / ratio), qCeil(device.height() / ratio));
+}
+
+} // namespace
 
 ForeignWindow::ForeignWindow(std::uint32_t windowId) : id_(windowId) {
     if (windowId == 0 || std::getenv("DISPLAY") == nullptr) return;
@@ -63,12 +74,12 @@ bool ForeignWindow::Embed(QWidget& widget) {
     widget.createWinId();
     if (!widget.windowHandle()) return false;
     widget.windowHandle()->setParent(host);
-    widget.setGeometry(0, 0, size_.width(), size_.height());
+    widget.setGeometry(LogicalGeometry(widget, size_));
     return true;
 }
 
 void ForeignWindow::Fit(QWidget& widget) {
-    widget.setGeometry(0, 0, size_.width(), size_.height());
+    widget.setGeometry(LogicalGeometry(widget, size_));
     if (!connection_) return;
     const uint32_t values[] = {0, 0, static_cast<uint32_t>(size_.width()),
                                static_cast<uint32_t>(size_.height())};

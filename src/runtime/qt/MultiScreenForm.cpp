@@ -20,7 +20,13 @@ TMultiScreenForm::TMultiScreenForm(QWidget* source) : QWidget(nullptr), source_(
 
 void TMultiScreenForm::Timer1Timer() {
     if (!source_ || !isVisible()) return;
-    copy_ = source_->grab().toImage();
+    // The control fills the source window, so its picture is the window's picture. Taking it
+    // from the control's buffer, and only when a new frame reached the screen, keeps a picture
+    // at rest from costing a copy and a stretch forty times a second.
+    if (!control_) control_ = source_->findChild<TTavelscreenWidget*>();
+    if (!control_ || control_->FramesPresented() == copiedFrame_) return;
+    copiedFrame_ = control_->FramesPresented();
+    copy_ = control_->PresentedImage();
     update();
 }
 

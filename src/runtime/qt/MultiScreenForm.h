@@ -1,7 +1,9 @@
 #pragma once
 
-// A mirror window on a further monitor: black, frameless, it copies the full-screen control's
-// picture every 25 ms, stretched to its own size.
+// A mirror window on a further monitor: black, frameless, it looks every 25 ms whether the
+// full-screen control has shown a new frame and copies it, stretched to its own size.
+
+#include "control/qt/TavelscreenWidget.h"
 
 #include <QImage>
 #include <QPointer>
@@ -22,6 +24,8 @@ protected:
 
 private:
     QPointer<QWidget> source_;
+    QPointer<TTavelscreenWidget> control_;
+    std::uint64_t copiedFrame_ = 0;
     QTimer timer1_;
     QImage copy_;
 };

@@ -68,7 +68,11 @@ void TPreviewForm::FormShow() {
 
 TCommercePreviewForm::TCommercePreviewForm(std::uint32_t parentWindow)
     : PreviewHost(parentWindow, {696, 480}), image1_(new QLabel(this)) {
-    image1_->setGeometry(4, 4, 152, 112);
+    // The picture sits 4 pixels in, where a framed window's client area starts; a framed
+    // preview window is moved out by its frame so that the picture lands at the host's corner.
+    // Embedded, the window has no frame: the picture goes to the corner itself.
+    const int inset = Embedded() ? 0 : 4;
+    image1_->setGeometry(inset, inset, 152, 112);
     image1_->setScaledContents(true);
 }
 

@@ -48,8 +48,8 @@ private:
 class TCommercePreviewForm : public PreviewHost {
 public:
     explicit TCommercePreviewForm(std::uint32_t parentWindow);
-    // Loads "Build_StaticImage" stretched to 152 × 112 at (4, 4); the window stays black when
-    // it cannot be read.
+    // Loads "Build_StaticImage" stretched to 152 × 112 at the host's corner (at (4, 4) in a
+    // window of its own); the window stays black when it cannot be read.
     void FormShow();
     QLabel& Image1() { return *image1_; }
 

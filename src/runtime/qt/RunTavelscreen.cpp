@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QEvent>
+#include <cmath>
 #include <exception>
 
 namespace imagesaver {
@@ -63,8 +64,12 @@ void TRunTavelscreen::ApplySettings() {
         c.Delay = speed->Delay;
     }
     p.CaptionPosition = Settings.Position;
-    p.CaptionX = Settings.X;
-    p.CaptionY = Settings.Y;
+    // The control works in device pixels; the caption's offset and size are the author's
+    // logical pixels and points.
+    const double scale = widget_->devicePixelRatioF();
+    captions_.Scale = scale;
+    p.CaptionX = static_cast<std::int32_t>(std::lround(Settings.X * scale));
+    p.CaptionY = static_cast<std::int32_t>(std::lround(Settings.Y * scale));
     p.CaptionFont.Name = Settings.FontName;
     p.CaptionFont.Size = Settings.FontSize;
     p.CaptionFont.Color = static_cast<std::uint32_t>(Settings.FontColor);
