@@ -1,17 +1,15 @@
 // imagesaver-tool settings FILE [--json]: shows what a saver beside FILE reads at start.
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <string>
-
+#include "platform/FileSystem.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "startup/LoadAllSettings.h"
 #include "tool/ToolCommand.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
 
 namespace imagesaver::tool {
 namespace {
@@ -30,14 +28,11 @@ std::string ExecutableBeside(const fs::path& settingsFile) {
     return settingsFile.string();
 }
 
+// Refuses, without blocking, anything the saver would not read: a named pipe in the file's place
+// must not hang the tool.
 void CheckReadable(const std::string& file) {
-    std::error_code error;
-    if (!fs::exists(file, error)) throw ToolError(file + ": no such file");
-    if (fs::is_directory(file, error)) throw ToolError(file + ": is a folder, not a settings file");
-    std::ifstream in(file, std::ios::binary);
-    char byte;
-    if (!in || (!in.get(byte) && in.bad()))
-        throw ToolError(file + ": cannot read: " + std::strerror(errno));
+    const auto content = ReadRegularFile(file, 1);
+    if (!content.status) throw ToolError(file + ": " + content.status.Reason());
 }
 
 void Run(const std::string& file, bool json) {

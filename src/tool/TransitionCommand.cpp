@@ -9,6 +9,7 @@
 #include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
+#include "platform/TextUtilities.h"
 #include "tool/ToolCommand.h"
 
 #include <QImage>
@@ -44,9 +45,8 @@ struct TransitionArguments {
     std::string output;
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::string Lower(const std::string& s) {
+    return AsciiLowerCase(s);
 }
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
