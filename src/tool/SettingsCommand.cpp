@@ -1,12 +1,10 @@
 // imagesaver-tool settings FILE [--json]: shows what a saver beside FILE reads at start.
 
-#include "platform/FileSystem.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "startup/LoadAllSettings.h"
+#include "tool/SaverSettings.h"
 #include "tool/ToolCommand.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,35 +12,8 @@
 namespace imagesaver::tool {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A saver finds its settings file by its own base name, which is its file name cut at the first
-// occurrence of its extension. Pick an executable name whose base name is FILE's stem: an
-// extension that does not occur in the stem.
-std::string ExecutableBeside(const fs::path& settingsFile) {
-    const std::string stem = settingsFile.stem().string();
-    for (const char* extension : {".scr", ".exe", ".bin", ".002"}) {
-        if (stem.find(extension) == std::string::npos)
-            return (settingsFile.parent_path() / (stem + extension)).string();
-    }
-    return settingsFile.string();
-}
-
-// Refuses, without blocking, anything the saver would not read: a named pipe in the file's place
-// must not hang the tool.
-void CheckReadable(const std::string& file) {
-    const auto content = ReadRegularFile(file, 1);
-    if (!content.status) throw ToolError(file + ": " + content.status.Reason());
-}
-
 void Run(const std::string& file, bool json) {
-    CheckReadable(file);
-    const fs::path settingsFile = fs::absolute(fs::path(file)).lexically_normal();
-    LoadAllSettings(ExecutableBeside(settingsFile));
-    if (fs::path(SettingsFileName).lexically_normal() != settingsFile) {
-        throw ToolError(file + ": a saver beside it reads " + SettingsFileName +
-                        " (settings files are named after the saver, with the extension .002)");
-    }
+    LoadSaverSettings(file);
     DumpSettings(Settings, std::cout, json);
     std::cout.flush();
     if (!std::cout) throw ToolError("cannot write the output");

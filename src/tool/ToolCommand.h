@@ -16,6 +16,7 @@ struct ToolError : std::runtime_error {
 
 // Each adds its sub-command to the parser, with a callback that runs it once parsed.
 void AddTransitionCommand(CLI::App& app);
+void AddRenderCommand(CLI::App& app);
 void AddSettingsCommand(CLI::App& app);
 void AddEffectsCommand(CLI::App& app);
 void AddPrepareCommand(CLI::App& app);

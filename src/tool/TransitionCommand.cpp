@@ -10,6 +10,7 @@
 #include "platform/Limits.h"
 #include "platform/Random.h"
 #include "platform/TextUtilities.h"
+#include "tool/ScreenSize.h"
 #include "tool/ToolCommand.h"
 
 #include <QImage>
@@ -242,16 +243,6 @@ std::unique_ptr<FrameSink> MakeSink(const std::string& output, int width, int he
 
 // ---- the run ----
 
-std::pair<int, int> ParseSize(const std::string& text) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-        w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide ||
-        std::int64_t{w} * h > kMaxBitmapPixels)
-        throw ToolError("--size wants WIDTHxHEIGHT, got \"" + text + "\"");
-    return {w, h};
-}
-
 // Loads a picture into the control as the slideshow does (prepared for the control's size) or,
 // without a size, as it is. A picture that cannot be loaded is an error here, where the saver
 // would skip it.
@@ -284,7 +275,7 @@ void Run(const TransitionArguments& a) {
     control.Threaded = false; // the frames follow one another on the virtual clock
     const bool prepared = !a.size.empty();
     if (prepared) {
-        const auto [w, h] = ParseSize(a.size);
+        const auto [w, h] = ParseScreenSize(a.size);
         control.SetAlign(alClient);
         control.SetBounds(0, 0, w, h);
     }

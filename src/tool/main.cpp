@@ -12,7 +12,8 @@ using imagesaver::tool::ToolError;
 
 // The commands, in the order the help lists them.
 constexpr void (*kCommands[])(CLI::App&) = {
-    imagesaver::tool::AddTransitionCommand, imagesaver::tool::AddSettingsCommand,
+    imagesaver::tool::AddTransitionCommand, imagesaver::tool::AddRenderCommand,
+    imagesaver::tool::AddSettingsCommand,
     imagesaver::tool::AddEffectsCommand,    imagesaver::tool::AddPrepareCommand,
     imagesaver::tool::AddFrameCommand,      imagesaver::tool::AddGalleryCommand,
     imagesaver::tool::AddVersionCommand,
