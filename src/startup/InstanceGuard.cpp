@@ -124,14 +124,19 @@ InstanceGuard InstanceGuard::Acquire(std::string_view name, std::string* error) 
             ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
         if (guard.lockFd_ < 0) {
             why = "open " + lockFile + ": " + std::strerror(errno);
-        } else if (::flock(guard.lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            const int code = errno;
-            Close(guard.lockFd_);
-            if (code == EWOULDBLOCK) {
-                guard.taken_ = true;
-                return guard;
+        } else {
+            // The sticky bit keeps the runtime folder's periodic clean-up from removing the file
+            // under a long-running saver: a new file would make a second, separate lock.
+            (void)::fchmod(guard.lockFd_, S_ISVTX | S_IRUSR | S_IWUSR);
+            if (::flock(guard.lockFd_, LOCK_EX | LOCK_NB) != 0) {
+                const int code = errno;
+                Close(guard.lockFd_);
+                if (code == EWOULDBLOCK) {
+                    guard.taken_ = true;
+                    return guard;
+                }
+                why = "lock " + lockFile + ": " + std::strerror(code);
             }
-            why = "lock " + lockFile + ": " + std::strerror(code);
         }
     } else {
         why = "no private XDG_RUNTIME_DIR";

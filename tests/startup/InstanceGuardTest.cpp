@@ -147,6 +147,12 @@ TEST_P(Guard, SecondAcquisitionFailsWhileHeldAndSucceedsAfterRelease) {
     EXPECT_FALSE(first.AnotherInstanceRuns());
     EXPECT_EQ(first.HoldsLockFile(), GetParam().lockFileUsed);
     EXPECT_TRUE(first.HoldsSocket());
+    if (first.HoldsLockFile()) {
+        // Private to us, and sticky so that the runtime folder's clean-up leaves it alone.
+        struct stat st {};
+        ASSERT_EQ(::stat(InstanceGuard::LockFileName(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(S_ISVTX | 0600));
+    }
 
     InstanceGuard second = InstanceGuard::Acquire(name);
     EXPECT_FALSE(second.Held());

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +90,12 @@ class RenderCommandTest : public QObject {
     // Runs the tool; the lines "key value" of its output by key.
     int Render(const QStringList& args, QMap<QString, QString>* report, QString* errors = nullptr) {
         QProcess p;
+        // Under AddressSanitizer freed memory waits in a quarantine of 256 MiB that fills in
+        // irregular steps; a small one keeps the memory figures steady. Other builds ignore it.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=16");
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(IMAGESAVER_TOOL), QStringList{"render"} + args);
         if (!p.waitForFinished(600000)) return -1;
         if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
@@ -198,7 +205,7 @@ private slots:
         QMap<QString, QString> report;
         QString errors;
         QCOMPARE(Render({settings, "--size", "640x480", "--transitions", "2000", "--step", "25",
-                         "--warmup", "200"},
+                         "--warmup", "200", "--seed", "2000"},
                         &report, &errors),
                  0);
         QCOMPARE(report.value("transitions").toInt(), 2000);
