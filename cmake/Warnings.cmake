@@ -17,4 +17,9 @@ function(imagesaver_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE imagesaver_warnings)
+  # The fuzzers drive these libraries: without their edges a fuzzer sees only its own harness
+  # and mutates blind. The harness alone links libFuzzer (fuzz/CMakeLists.txt).
+  if(IMAGESAVER_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

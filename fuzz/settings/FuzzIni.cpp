@@ -27,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)file.ReadInteger(section, key, 0);
         }
     }
+    // A key written with the value it reads keeps every byte of the file.
+    for (const auto& section : file.ReadSections()) {
+        const auto keys = file.ReadSection(section);
+        if (keys.empty()) continue;
+        auto copy = file;
+        if (copy.WriteString(section, keys.front(), file.ReadString(section, keys.front(), "")))
+            Check(copy.Content() == file.Content());
+        break;
+    }
     for (const char* section : {"Set", lastSection.c_str()}) {
         auto copy = file;
         if (copy.WriteString(section, "FuzzKey", " written value ")) {

@@ -6,6 +6,7 @@
 #include "music/QtMusic.h"
 #include "runtime/qt/FullscreenForm.h"
 #include "runtime/qt/PreviewForm.h"
+#include "runtime/qt/ProcessEnd.h"
 #include "startup/RunMode.h"
 
 #include <QApplication>
@@ -13,8 +14,20 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace imagesaver {
+
+namespace {
+
+// The one place the process ends at once: the windows ask for it where their event loop no
+// longer ends by itself, and nothing is left to save then.
+void EndNow() {
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+} // namespace
 
 // The X11 desktop has no reliable "window in front" for a program that is not yet connected to
 // it; nothing is restored then.
@@ -32,6 +45,7 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
         return;
     }
     QApplication app(argc_, argv_);
+    SetProcessEnd(EndNow);
     switch (window) {
     case TMainWindow::TFullscreenForm: {
         // The music players live until the process ends, after the window.
@@ -56,11 +70,8 @@ void QtFrontEnd::RunMainWindow(TMainWindow window) {
         QApplication::exec();
         break;
     }
-    case TMainWindow::TDistributeConfigForm:
-        RunSettingsDialog();
-        break;
-    case TMainWindow::None:
-        break;
+    case TMainWindow::TDistributeConfigForm: RunSettingsDialog(); break;
+    case TMainWindow::None: break;
     }
     // A picture still decoding on a load thread was abandoned with its window: the process ends
     // now instead of tearing down, under that thread, what its decoder may still be using.

@@ -29,8 +29,7 @@ void TileGraphic(Bitmap& canvas, const TRect& r, const Bitmap& graphic) {
 } // namespace
 
 TCustomTavelscreen::TCustomTavelscreen(AnimationHost& host)
-    : FHost(host),
-      FFrameEngine([](FrameState& s, const FrameHandlers& h) { imagesaver::DrawFrame(s, h); }) {
+    : FHost(host), FFrameEngine(imagesaver::DrawFrame) {
 }
 
 TCustomTavelscreen::~TCustomTavelscreen() {
@@ -237,27 +236,23 @@ void TCustomTavelscreen::Paint() {
     FillRect(FBuffer, client, color);
     if (background) {
         switch (FBgMode) {
-        case bmTiled:
-            TileGraphic(FBuffer, client, FBgPicture);
-            break;
-        case bmStretched:
-            StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds());
-            break;
+        case bmTiled: TileGraphic(FBuffer, client, FBgPicture); break;
+        case bmStretched: StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds()); break;
         case bmCentered:
             DrawBitmap(FBuffer, (FWidth - FBgPicture.Width()) / 2,
                        (FHeight - FBgPicture.Height()) / 2, FBgPicture);
             break;
-        case bmNone:
-            break;
+        case bmNone: break;
         }
     }
     if (!FScreen.Empty()) {
         if (!FStretch)
             DrawBitmap(FBuffer, FPictureRect.Left, FPictureRect.Top, FScreen);
         else if (FStretchFine)
-            StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds());
+            StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds(),
+                        &FPaintColumns);
         else
-            StretchRect(FBuffer, client, FScreen, FScreen.Bounds());
+            StretchRect(FBuffer, client, FScreen, FScreen.Bounds(), &FPaintColumns);
     }
     FBufferComplete = true;
 }
@@ -267,10 +262,10 @@ bool TCustomTavelscreen::HandlePaint(const TRect* clip) {
     FPainting = true;
     FPaintClip = clip;
     struct Reset {
-        TCustomTavelscreen& c;
+        TCustomTavelscreen& Control;
         ~Reset() {
-            c.FPainting = false;
-            c.FPaintClip = nullptr;
+            Control.FPainting = false;
+            Control.FPaintClip = nullptr;
         }
     } reset{*this};
     Paint();

@@ -14,6 +14,7 @@
 #include "frames/FrameEngine.h"
 #include "pictures/PicturePreparation.h"
 #include "platform/Bitmap.h"
+#include "platform/Blit.h"
 #include "platform/Rect.h"
 
 #include <atomic>
@@ -30,7 +31,7 @@ class AnimateWorker;
 enum TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-using TShowStyle = std::uint8_t; // effect number 0..150
+using TShowStyle = std::uint8_t; // effect number 0..kEffectCount
 using TColor = std::uint32_t;    // 0x00BBGGRR, as the settings write it
 
 class TCustomTavelscreen;
@@ -44,7 +45,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TCustomTavelscreen& sender, int x, int y)>;
 
 // The frame engine the control calls; the tests put a fake in its place.
-using FrameEngineProc = std::function<void(FrameState& state, const FrameHandlers& handlers)>;
+using FrameEngineProc =
+    std::function<FrameOutcome(const FrameState& state, const FrameHandlers& handlers)>;
 
 class TCustomTavelscreen {
 public:
@@ -238,6 +240,7 @@ private:
     std::unique_ptr<Bitmap> FOldImage;
     std::unique_ptr<Bitmap> FNewImage;
     Bitmap FBuffer;
+    StretchColumns FPaintColumns;      // every frame of a stretched picture has the same columns
     const TRect* FPaintClip = nullptr; // set while a clipped paint runs
     bool FBufferComplete = false;      // FBuffer was composed whole at its present size
     TRect FPictureRect;
@@ -246,7 +249,7 @@ private:
     std::shared_ptr<AnimateWorker> FThread;
     bool FPainting = false;
     std::atomic<bool> FStopping{false};
-    bool FScreenLocked = false; // the catalogue path holds FScreen's canvas
+    bool FScreenLocked = false; // a catalogue frame holds FScreen's canvas
     bool FDestroying = false;
 
     // Each Start begins a new transition; a loop or worker of an earlier one never drives it.

@@ -8,6 +8,8 @@
 // "\", "/" or ":"; the extension is the text from the last "." of the file-name part, dot
 // included, or empty when the file-name part has no ".".
 
+#include "platform/TextCodec.h" // IsValidUtf8 and DisplayText, long declared here
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,8 @@ namespace imagesaver {
 
 char AsciiLower(char c);
 char AsciiUpper(char c);
+// The value of a hexadecimal digit (either letter case), or -1.
+int HexDigit(char c);
 std::string AsciiLowerCase(std::string_view text);
 std::string AsciiUpperCase(std::string_view text);
 // Equal when they differ only in the letter case of A..Z.
@@ -39,10 +43,5 @@ std::string WithTrailingSeparator(std::string_view folder);
 bool IsAbsolutePath(std::string_view path);
 // The path the file system understands: every "\" becomes "/".
 std::string NativePath(std::string_view path);
-
-bool IsValidUtf8(std::string_view bytes);
-// Text shown to a person: the bytes as UTF-8 when they are valid UTF-8, else decoded as
-// Windows-1252 (the code page the builder writes). The result is always valid UTF-8.
-std::string DisplayText(std::string_view bytes);
 
 } // namespace imagesaver

@@ -11,131 +11,37 @@
 // - Of duplicate keys the first wins (enumeration lists every one, so a media entry written
 //   twice plays twice); of duplicate sections only the first is searched.
 // - A value is cut to kMaxProfileValue characters.
-// - Lines end at LF; a CR before it (and any trailing CR) is part of the line break.
+// - Lines end at CR LF, LF or CR alike (platform/IniText.h, the reader under these rules).
 // - A UTF-8 byte-order mark is skipped for reading (so it cannot hide the first section) and
 //   kept on writing. A UTF-16 file (marked by its byte-order mark) is read as UTF-8 text and
 //   written back in its own encoding.
 // - A file that cannot be read reads as empty; a file above kMaxSettingsFileBytes is read up to
 //   that size. Neither is ever overwritten: writing back what was read would lose the rest.
 // Writing rules:
-// - An existing key keeps its line, its position, its indentation and its spelling; the line
-//   becomes name "=" value CRLF.
+// - A key written with the value it already has keeps its line exactly as it is.
+// - An existing key written with a new value keeps its line, its position, its indentation, its
+//   spelling and its line break; the line becomes name "=" value.
 // - A new key goes right after the last key line of its section (after the header when it has
-//   none); a new section is appended at the end of the file. Written lines end in CRLF.
+//   none); a new section is appended at the end of the file. New lines end with the file's own
+//   line break, the one its first line ends with (CR LF for a new file); except that lines
+//   inserted right before an LF take the break of the line before them, so that a CR of ours
+//   never joins that LF into one break.
 // - Every other byte is preserved. A value that would not read back as written (blanks at its
 //   ends, or an outer pair of quotes) is written inside double quotes.
 
 #include "settings/IniFile.h"
 
+#include "platform/FileSystem.h"
+#include "platform/IniText.h"
 #include "platform/Limits.h"
 #include "platform/TextUtilities.h"
 #include "settings/IntegerText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace imagesaver {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool& lossless) {
-    lossless = bytes.size() % 2 == 0;
-    std::string out;
-    out.reserve(bytes.size());
-    const auto unit = [&](std::size_t i) -> std::uint32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    const auto append = [&](std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xc0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xe0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        }
-    };
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const auto u = unit(i);
-        if (u >= 0xd800 && u < 0xdc00 && i + 3 < bytes.size()) {
-            const auto low = unit(i + 2);
-            if (low >= 0xdc00 && low < 0xe000) {
-                append(0x10000 + ((u - 0xd800) << 10) + (low - 0xdc00));
-                i += 2;
-                continue;
-            }
-        }
-        if (u >= 0xd800 && u < 0xe000) {
-            lossless = false;
-            append(0xfffd);
-        } else {
-            append(u);
-        }
-    }
-    return out;
-}
-
-// False when Text is not valid UTF-8 (a write put in bytes that UTF-16 cannot hold).
-bool Utf8ToUtf16(std::string_view text, bool bigEndian, std::string& out) {
-    if (!IsValidUtf8(text)) return false;
-    out.clear();
-    out.reserve(text.size() * 2 + 2);
-    const auto put = [&](std::uint32_t u) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xff);
-        if (bigEndian)
-            out += hi, out += lo;
-        else
-            out += lo, out += hi;
-    };
-    put(0xfeff);
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t cp;
-        std::size_t length;
-        if (c < 0x80)
-            cp = c, length = 1;
-        else if (c < 0xe0)
-            cp = c & 0x1f, length = 2;
-        else if (c < 0xf0)
-            cp = c & 0x0f, length = 3;
-        else
-            cp = c & 0x07, length = 4;
-        for (std::size_t k = 1; k < length; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        i += length;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            put(0xd800 + (cp >> 10));
-            put(0xdc00 + (cp & 0x3ff));
-        } else {
-            put(cp);
-        }
-    }
-    return true;
-}
 
 // A value the reader gives back exactly as written; quoted when blanks at its ends or an outer
 // pair of quotes would otherwise be lost.
@@ -179,41 +85,12 @@ bool ValidKeyName(std::string_view name) {
 } // namespace
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    std::string bytes;
-    // Non-blocking, so a named pipe in the file's place cannot hang the start; only regular
-    // files are read.
-    const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            unwritableReason_ = "could not be read (" + std::string(std::strerror(errno)) + ")";
-    } else {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            unwritableReason_ = "is not a regular file";
-        } else {
-            char buffer[65536];
-            while (true) {
-                const auto n = ::read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    unwritableReason_ =
-                        "could not be read (" + std::string(std::strerror(errno)) + ")";
-                    bytes.clear();
-                    break;
-                }
-                if (n == 0) break;
-                const auto room = static_cast<std::size_t>(kMaxSettingsFileBytes) - bytes.size();
-                if (static_cast<std::size_t>(n) > room) {
-                    bytes.append(buffer, room);
-                    unwritableReason_ = "is larger than the size limit";
-                    break;
-                }
-                bytes.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-        ::close(fd);
-    }
-    SetContent(std::move(bytes));
+    auto file = ReadRegularFile(fileName_, static_cast<std::size_t>(kMaxSettingsFileBytes));
+    if (!file.status && !file.missing) unwritableReason_ = file.status.Reason();
+    if (file.truncated)
+        unwritableReason_ = "is larger than the size limit of a settings file (" +
+                            std::to_string(kMaxSettingsFileBytes >> 20) + " MiB)";
+    SetContent(std::move(file.bytes));
 }
 
 IniFile IniFile::FromContent(std::string fileName, std::string content) {
@@ -228,10 +105,10 @@ void IniFile::SetContent(std::string bytes) {
     const bool be = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
     if (le || be) {
         bool lossless = true;
-        content_ = Utf16ToUtf8(bytes, be, lossless);
+        content_ = Utf16ToUtf8(std::string_view(bytes).substr(2), be, &lossless);
         encoding_ = be ? Encoding::Utf16BE : Encoding::Utf16LE;
         if (!lossless && unwritableReason_.empty())
-            unwritableReason_ = "is UTF-16 text with invalid characters";
+            unwritableReason_ = "is UTF-16 text with invalid characters, which would be lost";
     } else {
         content_ = std::move(bytes);
         encoding_ = Encoding::Bytes;
@@ -244,60 +121,41 @@ void IniFile::Parse() {
     sectionIndex_.clear();
     const std::string_view text = content_;
     Section* current = nullptr; // null before the first section and inside duplicate sections
-    std::size_t pos = text.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
-    while (pos < text.size()) {
-        const auto lf = text.find('\n', pos);
-        const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        while (end > pos && text[end - 1] == '\r') --end;
-        std::size_t first = pos;
-        while (first < end && IsBlank(text[first])) ++first;
-        const std::size_t lineBegin = pos;
-        pos = next;
-        if (first == end || text[first] == ';') continue;
-        if (text[first] == '[') {
-            auto close = text.find(']', first + 1);
-            if (close == std::string_view::npos || close > end) close = end;
-            std::size_t a = first + 1, b = close;
-            while (a < b && IsBlank(text[a])) ++a;
-            while (b > a && IsBlank(text[b - 1])) --b;
-            std::string name(text.substr(a, b - a));
+    IniLines lines(text);
+    IniLine line;
+    while (lines.Next(line)) {
+        if (line.kind == IniLine::Kind::Section) {
+            std::string name(text.substr(line.nameBegin, line.nameEnd - line.nameBegin));
             auto lower = AsciiLowerCase(name);
             if (sectionIndex_.count(lower)) {
                 current = nullptr;
                 continue;
             }
             sectionIndex_.emplace(std::move(lower), sections_.size());
-            sections_.push_back(Section{std::move(name), next, end, {}, {}});
+            sections_.push_back(Section{std::move(name), line.next, line.end, {}, {}});
             if (sections_.size() > 0xffffffffu) break; // indexes are 32-bit; far past any limit
             current = &sections_.back();
             continue;
         }
-        if (!current) continue;
-        const auto equals = text.find('=', first);
-        if (equals == std::string_view::npos || equals >= end) continue;
-        std::size_t nameEnd = equals;
-        while (nameEnd > first && IsBlank(text[nameEnd - 1])) --nameEnd;
-        if (nameEnd == first) continue;
-        std::size_t valueBegin = equals + 1, valueEnd = end;
-        while (valueBegin < valueEnd && IsBlank(text[valueBegin])) ++valueBegin;
-        while (valueEnd > valueBegin && IsBlank(text[valueEnd - 1])) --valueEnd;
+        if (!current || line.kind != IniLine::Kind::Entry || line.nameBegin == line.nameEnd)
+            continue;
+        std::size_t valueBegin = line.valueBegin, valueEnd = line.valueEnd;
         if (valueEnd - valueBegin >= 2 && (text[valueBegin] == '"' || text[valueBegin] == '\'') &&
             text[valueEnd - 1] == text[valueBegin]) {
             ++valueBegin;
             --valueEnd;
         }
-        current->keys.push_back(
-            KeyLine{lineBegin, first, nameEnd, valueBegin, valueEnd, end, next});
+        current->keys.push_back(KeyLine{line.begin, line.nameBegin, line.nameEnd, valueBegin,
+                                        valueEnd, line.end, line.next});
     }
     // Sorted (hash, index) pairs find a key in O(log n) without a string per key; equal hashes
     // stay in file order, so the first of duplicates is met first.
     for (auto& section : sections_) {
         section.byHash.reserve(section.keys.size());
         for (std::uint32_t i = 0; i < section.keys.size(); ++i) {
-            const auto& line = section.keys[i];
+            const auto& key = section.keys[i];
             section.byHash.emplace_back(
-                NameHash(text.substr(line.nameBegin, line.nameEnd - line.nameBegin)), i);
+                NameHash(text.substr(key.nameBegin, key.nameEnd - key.nameBegin)), i);
         }
         std::sort(section.byHash.begin(), section.byHash.end());
     }
@@ -393,8 +251,12 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
         std::string name;
         std::vector<Insert> keys;
     };
-    std::unordered_map<std::size_t, std::pair<std::size_t, std::string>>
-        replaced;                                                  // start → end, line
+    struct Replacement {
+        std::size_t end; // of the replaced bytes
+        std::string line;
+        std::string value;
+    };
+    std::unordered_map<std::size_t, Replacement> replaced;         // line start → replacement
     std::unordered_map<std::size_t, std::vector<Insert>> inserted; // section index → lines
     std::vector<NewSection> appended;
     const auto findInsert = [](std::vector<Insert>& list, std::string_view key) -> Insert* {
@@ -402,12 +264,24 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
             if (SameText(insert.key, key)) return &insert;
         return nullptr;
     };
+    const auto lineBreak = LineBreakText(FileLineBreak(content_));
     for (const auto& w : writes) {
         const auto encoded = EncodeValue(w.value);
         if (const auto* line = FindKey(w.section, w.key)) {
+            // A key written with the value it holds (as read, or as an earlier write of the
+            // batch left it) keeps its line byte for byte, even a value longer than is read,
+            // which rewriting would cut.
+            const auto earlier = replaced.find(line->lineBegin);
+            if (earlier != replaced.end() ? earlier->second.value == w.value
+                                          : ValueOf(*line) == w.value)
+                continue;
             std::string text = content_.substr(line->lineBegin, line->nameEnd - line->lineBegin);
-            text.append("=").append(encoded).append("\r\n");
-            replaced[line->lineBegin] = {line->next, std::move(text)};
+            text.append("=").append(encoded);
+            if (line->next > line->lineEnd)
+                text.append(content_, line->lineEnd, line->next - line->lineEnd);
+            else
+                text.append(lineBreak);
+            replaced[line->lineBegin] = Replacement{line->next, std::move(text), w.value};
             continue;
         }
         std::vector<Insert>* list = nullptr;
@@ -424,7 +298,7 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
         auto* insert = findInsert(*list, w.key);
         if (!insert) insert = &list->emplace_back(Insert{w.key, {}});
         insert->line = insert->key;
-        insert->line.append("=").append(encoded).append("\r\n");
+        insert->line.append("=").append(encoded).append(lineBreak);
     }
 
     // Rebuild in one pass: replaced lines in place, new keys after the last key line of their
@@ -438,11 +312,20 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
     std::vector<Edit> edits;
     edits.reserve(replaced.size() + inserted.size());
     for (const auto& [at, replacement] : replaced)
-        edits.push_back(Edit{at, replacement.first, &replacement.second, nullptr});
-    for (const auto& [index, lines] : inserted) {
+        edits.push_back(Edit{at, replacement.end, &replacement.line, nullptr});
+    for (auto& [index, lines] : inserted) {
         const auto& section = sections_[index];
         const auto at = section.keys.empty() ? section.headerNext : section.keys.back().next;
         edits.push_back(Edit{at, at, nullptr, &lines});
+        // A CR of ours before an LF of the file would make one line break of the two.
+        if (lineBreak == "\r" && at < content_.size() && content_[at] == '\n') {
+            const auto before =
+                section.keys.empty() ? section.headerEnd : section.keys.back().lineEnd;
+            for (auto& insert : lines) {
+                insert.line.pop_back();
+                insert.line.append(content_, before, at - before);
+            }
+        }
     }
     // At one position a replaced line comes before the keys inserted right after it.
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
@@ -452,7 +335,8 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
     out.reserve(content_.size() + writes.size() * 32);
     std::size_t cursor = 0;
     const auto breakLastLine = [&] {
-        if (!out.empty() && out.back() != '\n') out.append("\r\n"); // the old last line had none
+        // The old last line had none.
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r') out.append(lineBreak);
     };
     for (const auto& edit : edits) {
         out.append(content_, cursor, edit.at - cursor);
@@ -467,7 +351,7 @@ bool IniFile::WriteValues(std::span<const IniWrite> writes, std::size_t* refused
     out.append(content_, cursor, std::string::npos);
     for (const auto& section : appended) {
         breakLastLine();
-        out.append("[").append(section.name).append("]\r\n");
+        out.append("[").append(section.name).append("]").append(lineBreak);
         for (const auto& insert : section.keys) out.append(insert.line);
     }
     content_ = std::move(out);
@@ -483,100 +367,29 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     return WriteString(section, key, value ? "1" : "0");
 }
 
-namespace {
-
-std::string ErrnoText(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
-mode_t CurrentUmask() {
-    // Read without changing it: umask(2) would race with other threads creating files.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
-
 bool IniFile::UpdateFile(std::string* error) {
     const auto fail = [&](const std::string& reason) {
         if (error) *error = fileName_ + ": " + reason;
         return false;
     };
     if (fileName_.empty()) return fail("no file name");
-    if (!unwritableReason_.empty()) return fail(unwritableReason_ + "; not overwritten");
+    if (!unwritableReason_.empty())
+        return fail(unwritableReason_ + "; it was not overwritten, so nothing in it is lost");
 
     std::string bytes;
     if (encoding_ == Encoding::Bytes) {
         bytes = content_;
-    } else if (!Utf8ToUtf16(content_, encoding_ == Encoding::Utf16BE, bytes)) {
-        return fail("a value is not valid UTF-8 and cannot be stored in this UTF-16 file");
+    } else {
+        const bool bigEndian = encoding_ == Encoding::Utf16BE;
+        const auto wide = Utf8ToUtf16(content_, bigEndian);
+        if (!wide)
+            return fail("a value is not valid UTF-8 and cannot be stored in this UTF-16 file; "
+                        "save the file as UTF-8 text with an editor, or give the value in UTF-8");
+        bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        bytes.append(*wide);
     }
-
-    // Replace the file a symbolic link points to, not the link.
-    std::string target = fileName_;
-    struct stat linkStat {};
-    if (::lstat(target.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
-        char resolved[PATH_MAX];
-        if (!::realpath(target.c_str(), resolved)) return fail(ErrnoText("cannot follow the link"));
-        target = resolved;
-    }
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return fail(ErrnoText("cannot examine the file"));
-    if (exists && !S_ISREG(st.st_mode)) return fail("is not a regular file");
-    // Renaming would replace a read-only file; it stays read-only for us as for any editor.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return fail(ErrnoText("is not writable"));
-
-    const auto slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder;
-    temp.append(".").append(name).append(".XXXXXX");
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(ErrnoText("cannot create a temporary file in its folder"));
-    const auto abandon = [&](const std::string& reason) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(reason);
-    };
-    if (!WriteAll(fd, bytes)) return abandon(ErrnoText("cannot write"));
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd, mode) != 0) return abandon(ErrnoText("cannot set the permissions"));
-    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-        (void)!::fchown(fd, st.st_uid, st.st_gid); // only possible with privileges; best effort
-    if (::fsync(fd) != 0) return abandon(ErrnoText("cannot sync"));
-    if (::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return fail(ErrnoText("cannot write"));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const auto reason = ErrnoText("cannot replace the file");
-        ::unlink(temp.c_str());
-        return fail(reason);
-    }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    const auto status = ReplaceFileContent(fileName_, bytes);
+    return status ? true : fail(status.Reason());
 }
 
 } // namespace imagesaver

@@ -53,11 +53,11 @@ public:
     // when one cannot be held, none (its index goes to *refused).
     bool WriteValues(std::span<const IniWrite> writes, std::size_t* refused = nullptr);
 
-    // Replaces the file with the content (temporary file in the same folder, synced, renamed
-    // over the original, permissions kept). On failure the file is left as it was, the reason
-    // is stored in *error (when given) and the result is false. A file that exists but could
-    // not be read, was cut at the size limit or is UTF-16 that would not survive the round
-    // trip is never overwritten.
+    // Replaces the file with the content (ReplaceFileContent in platform/FileSystem.h: atomic
+    // where the folder allows it, else in place; mode and owner kept). On failure the reason,
+    // with what the user can do about it, is stored in *error (when given) and the result is
+    // false. A file that exists but could not be read, was cut at the size limit or is UTF-16
+    // that would not survive the round trip is never overwritten.
     bool UpdateFile(std::string* error = nullptr);
 
     // The file's bytes as they stand in memory (UTF-16 files: as UTF-8 text).

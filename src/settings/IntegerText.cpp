@@ -1,17 +1,10 @@
 #include "settings/IntegerText.h"
 
+#include "platform/TextUtilities.h"
+
 #include <cstdint>
 
 namespace imagesaver {
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 std::optional<int> ParseInteger(std::string_view text) {
     // "0x10" is the C spelling the builder may write; it means "$10".

@@ -147,10 +147,12 @@ bool SaveSettings(std::string* error) {
     IniFile copy = SettingsFile;
     std::size_t refused = 0;
     if (!copy.WriteValues(writes, &refused)) {
+        // Section and key names are fixed, so only a value with a line break is refused.
         if (error) {
-            *error = SettingsFileName;
-            error->append(": the value of ").append(writes[refused].key);
-            error->append(" cannot be stored in a settings file");
+            const auto& w = writes[refused];
+            *error = SettingsFileName + ": the value of " + w.key + " (section [" + w.section +
+                     "]) holds a line break, which a settings file cannot store; change it to "
+                     "one line and save again";
         }
         return false;
     }

@@ -25,9 +25,11 @@ void OpenSettingsFile(const std::string& executablePath);
 // Reads every key into Settings with its kind and default. Never fails for bad values.
 void ReadSettings();
 
-// Writes the written-back keys (81, in their fixed order) and replaces the file atomically.
-// On failure nothing is written, the file is as it was, SettingsFile keeps its content, the
-// reason goes to *error (when given) and the result is false.
+// Writes the written-back keys (81, in their fixed order) and replaces the file (atomically
+// where its folder allows it, else in place; see ReplaceFileContent). On failure SettingsFile
+// keeps its content, the file is as it was (should an in-place rewrite fail and its old content
+// not go back, the reason says so), the reason, with what the user can do, goes to *error (when
+// given) and the result is false.
 bool SaveSettings(std::string* error = nullptr);
 
 // Every field of the record in order. Text: one "Name=value" line per field (a list gives its

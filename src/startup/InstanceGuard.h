@@ -2,10 +2,17 @@
 
 // The single-instance guard: only one saver runs per user at a time, in any mode.
 //
-// The guard is an abstract-namespace unix socket bound to a name plus the user id. Binding is
-// atomic, the name lives only as long as the socket, and the kernel closes the socket when the
-// process ends in any way, so a crashed saver never blocks the next start and no file is left
-// behind. The socket is close-on-exec: programs the saver starts do not inherit it.
+// Two marks, both freed by the kernel when the process ends in any way, so a crashed saver never
+// blocks the next start:
+// - a lock (flock) on the file "<name>.lock" in XDG_RUNTIME_DIR, when that folder is ours and
+//   closed to everybody else (0700). Nobody else can create, replace or lock a file there, so no
+//   other user can stop the saver from starting.
+// - an abstract-namespace unix socket bound to "<name>.<user id>" and listening. The abstract
+//   namespace is open to every user of the machine, so a socket found under that name only
+//   counts when its owner is this user (SO_PEERCRED); one of another user's is ignored and the
+//   saver runs, unguarded by the socket. It serves runs without a usable XDG_RUNTIME_DIR and
+//   keeps such runs and the others apart.
+// Both descriptors are close-on-exec: programs the saver starts do not inherit them.
 
 #include <string>
 #include <string_view>
@@ -23,25 +30,31 @@ public:
     InstanceGuard& operator=(InstanceGuard&& other) noexcept;
     ~InstanceGuard();
 
-    // Takes the guard "name" + "." + the real user id. The result holds it, or tells that
-    // another process (or another guard of this process) holds it already, or that the guard
-    // could not be tried at all (no sockets; *error tells why when given). In the last case
-    // nobody can tell whether another instance runs, and the saver goes on as the only one.
+    // Takes the guard. The result holds it (the lock file, the socket or both), or tells that
+    // another process of this user (or another guard of this process) holds it already, or
+    // holds nothing and tells no other instance (neither mark could be had: *error tells why
+    // when given). In the last case nobody can tell whether another instance runs, and the
+    // saver goes on as the only one.
     static InstanceGuard Acquire(std::string_view name = kInstanceGuardName,
                                  std::string* error = nullptr);
 
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return lockFd_ >= 0 || socketFd_ >= 0; }
+    bool HoldsLockFile() const { return lockFd_ >= 0; }
+    bool HoldsSocket() const { return socketFd_ >= 0; }
     bool AnotherInstanceRuns() const { return taken_; }
 
-    // Lets the name go; the next Acquire succeeds.
+    // Lets both marks go; the next Acquire succeeds.
     void Release();
 
     // The abstract socket name used for "name" (without the leading zero byte).
     static std::string SocketName(std::string_view name);
+    // The lock file for "name" in XDG_RUNTIME_DIR; empty when that folder is unset, not a
+    // folder, not this user's or open to others, or the name cannot be a file name.
+    static std::string LockFileName(std::string_view name);
 
 private:
-    InstanceGuard(int fd, bool taken) : fd_(fd), taken_(taken) {}
-    int fd_ = -1;
+    int lockFd_ = -1;
+    int socketFd_ = -1;
     bool taken_ = false;
 };
 

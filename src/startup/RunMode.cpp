@@ -1,5 +1,7 @@
 #include "startup/RunMode.h"
 
+#include "platform/TextUtilities.h"
+
 #include <limits>
 
 namespace imagesaver {
@@ -7,21 +9,6 @@ namespace imagesaver {
 TRunMode RunMode = rmSettings;
 WindowId ParentWindow = 0;
 WindowId ForegroundWindowAtStart = 0;
-
-namespace {
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 WindowId ParseWindowArgument(std::string_view text) {
     std::size_t i = 0;
@@ -65,7 +52,7 @@ TStartupState InterpretCommandLine(std::span<const std::string> args,
     if (args.empty()) return state;
     // The switch character is dropped whatever it is; what follows it decides.
     const std::string& first = args[0];
-    const char letter = first.size() >= 2 ? UpperAscii(first[1]) : '\0';
+    const char letter = first.size() >= 2 ? AsciiUpper(first[1]) : '\0';
     const bool hasWindowArgument = args.size() >= 2;
     switch (letter) {
     case 'A':

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pictures in and out of the frame commands (frame, gallery), and the frame itself composed as
-// the transition control would compose it. Qt reads and writes the files; Format_RGB32 has the
-// engine's pixel layout (0xffRRGGBB), so conversion is a row copy.
+// the transition control would compose it. Pictures are read by the saver's own loader; Qt
+// writes the PNGs, and its Format_RGB32 has the engine's pixel layout (0xffRRGGBB), so the
+// conversion is a row copy.
 
 #include <QImage>
 #include <QString>
@@ -13,6 +14,8 @@
 
 #include "effects/Effect.h"
 #include "frames/FrameEngine.h"
+#include "pictures/PictureLoader.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Bitmap.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
@@ -20,31 +23,34 @@
 
 namespace imagesaver::tool {
 
-inline Bitmap BitmapFromImage(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    Bitmap b(rgb.width(), rgb.height());
-    for (int y = 0; y < b.Height(); ++y)
-        std::memcpy(b.Row(y), rgb.constScanLine(y), sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
-    return b;
-}
-
 inline QImage ImageFromBitmap(const Bitmap& b) {
     QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
     for (int y = 0; y < b.Height(); ++y)
-        std::memcpy(image.scanLine(y), b.Row(y), sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
+        std::memcpy(image.scanLine(y), b.Row(y),
+                    sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
     return image;
 }
 
+// Reads a picture as the saver does (its decoders, limits and EXIF orientation), at full size.
 inline Bitmap ReadPicture(const std::string& fileName) {
-    QImage image;
-    if (!image.load(QString::fromStdString(fileName)))
-        throw ToolError("cannot read picture " + fileName);
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        throw ToolError("empty picture " + fileName);
-    if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide ||
-        std::int64_t{image.width()} * image.height() > kMaxBitmapPixels)
+    Bitmap picture;
+    PictureLoadOptions options;
+    options.Decoders = &DesktopPictureDecoders();
+    try {
+        LoadPictureFile(picture, fileName, options);
+    } catch (const PictureError& e) {
+        throw ToolError("cannot read picture " + fileName + ": " + e.what());
+    }
+    if (picture.Empty()) throw ToolError("empty picture " + fileName);
+    if (picture.Width() > kMaxBitmapSide || picture.Height() > kMaxBitmapSide)
         throw ToolError("picture too large: " + fileName);
-    return BitmapFromImage(image);
+    return picture;
+}
+
+// The two pictures of a frame command: existing files of the same size.
+inline void AddPictureOptions(CLI::App& cmd, std::string& from, std::string& to) {
+    cmd.add_option("--from", from, "outgoing picture")->required()->check(CLI::ExistingFile);
+    cmd.add_option("--to", to, "incoming picture, same size")->required()->check(CLI::ExistingFile);
 }
 
 inline void WritePng(const QImage& image, const std::string& fileName) {
@@ -57,18 +63,15 @@ inline void WritePng(const QImage& image, const std::string& fileName) {
 // buffer holds the outgoing image, no custom-draw handler is set.
 inline Bitmap ComposeFrame(const Bitmap& from, const Bitmap& to, int style, int step, int progress,
                            std::uint32_t seed) {
-    Bitmap oldImage = from, newImage = to, screen = from;
-    auto storedProgress = static_cast<std::uint8_t>(progress);
-    bool locked = false;
+    Bitmap newImage = to, screen = from;
     FrameState state;
-    state.OldImage = &oldImage;
+    state.OldImage = &from;
     state.NewImage = &newImage;
     state.Screen = &screen;
     state.Style = style;
     state.EffectProc = CatalogueProc(style);
     state.Step = step;
-    state.Progress = &storedProgress;
-    state.ScreenLocked = &locked;
+    state.Progress = progress;
     SetRandSeed(seed);
     DrawFrame(state, FrameHandlers{});
     return screen;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "effects/Effect.h"
+#include "platform/Limits.h"
 #include "tool/FrameImages.h"
 #include "tool/ToolCommand.h"
 
@@ -26,7 +27,6 @@ struct GalleryOptions {
 constexpr int kColumns = 10;
 constexpr int kMargin = 6;
 constexpr int kLabelLines = 3;
-constexpr int kMaxTileSide = 1024;
 
 // "WIDTHxHEIGHT", each side 1 to 5 digits.
 QSize ParseTile(const std::string& text) {
@@ -45,8 +45,10 @@ QSize ParseTile(const std::string& text) {
         }
     }
     const int w = sides[0], h = sides[1];
-    if (w < 16 || h < 16 || w > kMaxTileSide || h > kMaxTileSide)
-        throw ToolError("--tile sides must lie between 16 and " + std::to_string(kMaxTileSide));
+    if (w < kMinGalleryTileSide || h < kMinGalleryTileSide || w > kMaxGalleryTileSide ||
+        h > kMaxGalleryTileSide)
+        throw ToolError("--tile sides must lie between " + std::to_string(kMinGalleryTileSide) +
+                        " and " + std::to_string(kMaxGalleryTileSide));
     return {w, h};
 }
 
@@ -71,9 +73,11 @@ void Run(const GalleryOptions& o) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(9, tile.width() / 15));
     const int lineHeight = QFontMetrics(font).lineSpacing();
-    const QSize cell(tile.width() + kMargin, tile.height() + kLabelLines * lineHeight + 2 * kMargin);
+    const QSize cell(tile.width() + kMargin,
+                     tile.height() + kLabelLines * lineHeight + 2 * kMargin);
     const int rows = (kEffectCount + kColumns - 1) / kColumns;
-    QImage sheet(kColumns * cell.width() + kMargin, rows * cell.height() + kMargin, QImage::Format_RGB32);
+    QImage sheet(kColumns * cell.width() + kMargin, rows * cell.height() + kMargin,
+                 QImage::Format_RGB32);
     sheet.fill(QColor(32, 32, 36));
 
     QPainter painter(&sheet);
@@ -87,7 +91,8 @@ void Run(const GalleryOptions& o) {
         painter.drawImage(origin + QPoint((tile.width() - scaled.width()) / 2,
                                           (tile.height() - scaled.height()) / 2),
                           scaled);
-        const QRect label(origin.x(), origin.y() + tile.height() + 2, tile.width(), kLabelLines * lineHeight);
+        const QRect label(origin.x(), origin.y() + tile.height() + 2, tile.width(),
+                          kLabelLines * lineHeight);
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                          QStringLiteral("%1  %2").arg(n).arg(QString::fromUtf8(Effects(n).Name)));
     }
@@ -95,11 +100,12 @@ void Run(const GalleryOptions& o) {
     WritePng(sheet, o.output);
 }
 
-const CommandRegistration registration{320, [](CLI::App& app) {
+} // namespace
+
+void AddGalleryCommand(CLI::App& app) {
     auto options = std::make_shared<GalleryOptions>();
     auto* cmd = app.add_subcommand("gallery", "contact sheet of all effects at one progress");
-    cmd->add_option("--from", options->from, "outgoing picture")->required()->check(CLI::ExistingFile);
-    cmd->add_option("--to", options->to, "incoming picture, same size")->required()->check(CLI::ExistingFile);
+    AddPictureOptions(*cmd, options->from, options->to);
     cmd->add_option("--progress", options->progress, "progress in percent, 0 to 100 (default 50)")
         ->check(CLI::Range(0, 100));
     cmd->add_option("--step", options->step, "progress step per frame, 1 to 100 (default 4)")
@@ -107,7 +113,6 @@ const CommandRegistration registration{320, [](CLI::App& app) {
     cmd->add_option("--tile", options->tile, "tile size WIDTHxHEIGHT (default 160x120)");
     cmd->add_option("-o,--output", options->output, "PNG file to write")->required();
     cmd->callback([options] { Run(*options); });
-}};
+}
 
-} // namespace
 } // namespace imagesaver::tool

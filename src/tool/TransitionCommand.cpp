@@ -2,12 +2,15 @@
 // writes every frame the control presents: an animated GIF or WebP, or numbered PNG files in a
 // folder. Authors use it to see an effect at their own pictures and speed without a screen.
 
-#include "pictures/PictureLoader.h"
 #include "control/Tavelscreen.h"
 #include "control/VirtualAnimationHost.h"
+#include "effects/Effect.h"
+#include "pictures/PictureLoader.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
+#include "platform/TextUtilities.h"
+#include "tool/ScreenSize.h"
 #include "tool/ToolCommand.h"
 
 #include <QImage>
@@ -43,9 +46,8 @@ struct TransitionArguments {
     std::string output;
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::string Lower(const std::string& s) {
+    return AsciiLowerCase(s);
 }
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
@@ -241,16 +243,6 @@ std::unique_ptr<FrameSink> MakeSink(const std::string& output, int width, int he
 
 // ---- the run ----
 
-std::pair<int, int> ParseSize(const std::string& text) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-        w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide ||
-        std::int64_t{w} * h > kMaxBitmapPixels)
-        throw ToolError("--size wants WIDTHxHEIGHT, got \"" + text + "\"");
-    return {w, h};
-}
-
 // Loads a picture into the control as the slideshow does (prepared for the control's size) or,
 // without a size, as it is. A picture that cannot be loaded is an error here, where the saver
 // would skip it.
@@ -283,7 +275,7 @@ void Run(const TransitionArguments& a) {
     control.Threaded = false; // the frames follow one another on the virtual clock
     const bool prepared = !a.size.empty();
     if (prepared) {
-        const auto [w, h] = ParseSize(a.size);
+        const auto [w, h] = ParseScreenSize(a.size);
         control.SetAlign(alClient);
         control.SetBounds(0, 0, w, h);
     }
@@ -316,31 +308,29 @@ void Run(const TransitionArguments& a) {
     sink->Finish();
 }
 
-const CommandRegistration registration{
-    60, [](CLI::App& app) {
-        auto args = std::make_shared<TransitionArguments>();
-        auto* cmd = app.add_subcommand(
-            "transition",
-            "render one transition between two pictures as an animation or PNG frames");
-        cmd->add_option("--from", args->from, "the outgoing picture")->required();
-        cmd->add_option("--to", args->to, "the incoming picture")->required();
-        cmd->add_option("--style", args->style, "effect number 0..150")
-            ->required()
-            ->check(CLI::Range(0, 150));
-        cmd->add_option("--step", args->step, "progress per frame in percent (default 4)")
-            ->check(CLI::Range(1, 100));
-        cmd->add_option("--delay", args->delay, "milliseconds per frame (default 30)")
-            ->check(CLI::Range(0, 65535));
-        cmd->add_flag("--reverse", args->reverse, "run from 100 down to 0");
-        cmd->add_option("--size", args->size,
-                        "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
-        cmd->add_option("--seed", args->seed,
-                        "seed of the random styles and positions (default 0)");
-        cmd->add_option("-o,--output", args->output,
-                        "OUT.gif, OUT.webp, or a folder for numbered PNG frames")
-            ->required();
-        cmd->callback([args] { Run(*args); });
-    }};
-
 } // namespace
+
+void AddTransitionCommand(CLI::App& app) {
+    auto args = std::make_shared<TransitionArguments>();
+    auto* cmd = app.add_subcommand(
+        "transition", "render one transition between two pictures as an animation or PNG frames");
+    cmd->add_option("--from", args->from, "the outgoing picture")->required();
+    cmd->add_option("--to", args->to, "the incoming picture")->required();
+    cmd->add_option("--style", args->style, "effect number 0.." + std::to_string(kEffectCount))
+        ->required()
+        ->check(CLI::Range(0, kEffectCount));
+    cmd->add_option("--step", args->step, "progress per frame in percent (default 4)")
+        ->check(CLI::Range(1, 100));
+    cmd->add_option("--delay", args->delay, "milliseconds per frame (default 30)")
+        ->check(CLI::Range(0, 65535));
+    cmd->add_flag("--reverse", args->reverse, "run from 100 down to 0");
+    cmd->add_option("--size", args->size,
+                    "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
+    cmd->add_option("--seed", args->seed, "seed of the random styles and positions (default 0)");
+    cmd->add_option("-o,--output", args->output,
+                    "OUT.gif, OUT.webp, or a folder for numbered PNG frames")
+        ->required();
+    cmd->callback([args] { Run(*args); });
+}
+
 } // namespace imagesaver::tool

@@ -1,7 +1,6 @@
 #include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace imagesaver {

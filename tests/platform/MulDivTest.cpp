@@ -1,8 +1,7 @@
 #include "platform/MulDiv.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 namespace imagesaver {
 namespace {
@@ -13,14 +12,17 @@ struct MulDivCase {
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroAndFlagsFailures) {
     const MulDivCase cases[] = {
-        {480, 1, 100, 5},        // 4.8
-        {640, 50, 100, 320},     {9, 1, 2, 5},          // 4.5 up
-        {-9, 1, 2, -5},          // -4.5 away from zero
-        {9, -1, 2, -5},          {-9, -1, 2, 5},
-        {634, 480, 640, 476},    // 475.5 up
-        {7, 3, 0, -1},           // zero divisor
-        {INT_MAX, 2, 1, -1},     // overflow
-        {INT_MIN, 1, 1, INT_MIN}, {INT_MIN, -1, 1, -1},
+        {480, 1, 100, 5}, // 4.8
+        {640, 50, 100, 320},
+        {9, 1, 2, 5},   // 4.5 up
+        {-9, 1, 2, -5}, // -4.5 away from zero
+        {9, -1, 2, -5},
+        {-9, -1, 2, 5},
+        {634, 480, 640, 476}, // 475.5 up
+        {7, 3, 0, -1},        // zero divisor
+        {INT_MAX, 2, 1, -1},  // overflow
+        {INT_MIN, 1, 1, INT_MIN},
+        {INT_MIN, -1, 1, -1},
         {0, 5, 7, 0},
     };
     for (const auto& c : cases)

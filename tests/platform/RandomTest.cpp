@@ -7,9 +7,9 @@ namespace {
 
 TEST(Random, FollowsTheLinearCongruentialSequence) {
     SetRandSeed(0);
-    EXPECT_EQ(Random(100), 0);          // seed 1: (1·100) >> 32 = 0
+    EXPECT_EQ(Random(100), 0); // seed 1: (1·100) >> 32 = 0
     EXPECT_EQ(RandSeed(), 1u);
-    EXPECT_EQ(Random(0x10000), 0x808);  // seed 134775814 = 0x8088406
+    EXPECT_EQ(Random(0x10000), 0x808); // seed 134775814 = 0x8088406
     EXPECT_EQ(RandSeed(), 134775814u);
 }
 

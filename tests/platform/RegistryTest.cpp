@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace imagesaver {
 namespace {
@@ -69,6 +70,32 @@ TEST(RegistryKeyTest, AByteOrderMarkDoesNotHideTheFirstKey) {
     ASSERT_TRUE(key);
     EXPECT_EQ(key->ReadString(""), "/opt");
     EXPECT_FALSE(RegistryKey::Open("Software\\Orlenco\\TavelPro", temp.Path())) << "a folder";
+}
+
+TEST(RegistryKeyTest, ReadsLinesAsTheSettingsFileDoes) {
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text;
+        const char* expected; // the default value; nullptr: the key does not open
+    } cases[] = {
+        {"CR line ends", "[Software\\Orlenco\\TavelPro]\r@=/opt\r", "/opt"},
+        {"CR inside a line", "[Software\\Orlenco\\TavelPro]\r\n@=/opt\rold\r\n", "/opt"},
+        {"# comments", "# [Software\\Orlenco\\TavelPro]\n", nullptr},
+        {"no ]", "[Software\\Orlenco\\TavelPro\n@=/x\n", "/x"},
+        {"empty name is the default", "[Software\\Orlenco\\TavelPro]\n=/e\n", "/e"},
+    };
+    for (const auto& c : cases) {
+        const auto file = temp.Write("registry.ini", c.text);
+        const auto key = RegistryKey::Open("Software\\Orlenco\\TavelPro", file);
+        ASSERT_EQ(key.has_value(), c.expected != nullptr) << c.what;
+        if (c.expected) {
+            EXPECT_EQ(key->ReadString(""), c.expected) << c.what;
+        }
+    }
+    ASSERT_EQ(::mkfifo((temp / "pipe.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(RegistryKey::Open("Software\\Orlenco\\TavelPro", temp / "pipe.ini"))
+        << "a named pipe is refused without waiting";
 }
 
 TEST(RegistryFileNameTest, FollowsTheXdgConfigFolder) {

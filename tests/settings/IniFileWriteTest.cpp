@@ -1,8 +1,10 @@
 #include "TempFolder.h"
+#include "Unprivileged.h"
 #include "platform/Limits.h"
 #include "settings/IniFile.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,33 +38,53 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, IniFileWrite,
     ::testing::Values(
         WriteCase{"existing key keeps line and spelling", "; top\n[Set]\n  imageSIZE = 1 \nB=2\n",
-                  "SET", "ImageSize", "2", "; top\n[Set]\n  imageSIZE=2\r\nB=2\n"},
-        WriteCase{"first of duplicates", "[Set]\nA=1\nA=2\n", "Set", "A", "3",
-                  "[Set]\nA=3\r\nA=2\n"},
+                  "SET", "ImageSize", "2", "; top\n[Set]\n  imageSIZE=2\nB=2\n"},
+        WriteCase{"first of duplicates", "[Set]\nA=1\nA=2\n", "Set", "A", "3", "[Set]\nA=3\nA=2\n"},
         WriteCase{"new key after the last key line", "[Set]\nA=1\n\n; note\n[Music]\nm=1\n", "Set",
-                  "B", "x", "[Set]\nA=1\nB=x\r\n\n; note\n[Music]\nm=1\n"},
+                  "B", "x", "[Set]\nA=1\nB=x\n\n; note\n[Music]\nm=1\n"},
         WriteCase{"new key in a section without keys", "[Set]\n; nothing\n[Music]\n", "Set", "B",
-                  "x", "[Set]\nB=x\r\n; nothing\n[Music]\n"},
+                  "x", "[Set]\nB=x\n; nothing\n[Music]\n"},
         WriteCase{"header without final newline", "[Set]", "Set", "B", "x", "[Set]\r\nB=x\r\n"},
-        WriteCase{"key without final newline", "[Set]\nA=1", "Set", "B", "x",
-                  "[Set]\nA=1\r\nB=x\r\n"},
-        WriteCase{"replaced last line gets a break", "[Set]\nA=1", "Set", "A", "2",
-                  "[Set]\nA=2\r\n"},
+        WriteCase{"key without final newline", "[Set]\nA=1", "Set", "B", "x", "[Set]\nA=1\nB=x\n"},
+        WriteCase{"replaced last line gets a break", "[Set]\nA=1", "Set", "A", "2", "[Set]\nA=2\n"},
         WriteCase{"new section appended", "[Set]\nA=1\n", "Caption", "X", "10",
-                  "[Set]\nA=1\n[Caption]\r\nX=10\r\n"},
+                  "[Set]\nA=1\n[Caption]\nX=10\n"},
         WriteCase{"new section after unterminated line", "[Set]\nA=1", "Caption", "X", "10",
-                  "[Set]\nA=1\r\n[Caption]\r\nX=10\r\n"},
+                  "[Set]\nA=1\n[Caption]\nX=10\n"},
         WriteCase{"empty file", "", "Set", "A", "1", "[Set]\r\nA=1\r\n"},
         WriteCase{"second duplicate section untouched", "[Set]\nA=1\n[set]\nB=2\n", "Set", "B", "3",
-                  "[Set]\nA=1\nB=3\r\n[set]\nB=2\n"},
+                  "[Set]\nA=1\nB=3\n[set]\nB=2\n"},
         WriteCase{"odd line endings elsewhere survive", "[Set]\r\r\nA=1\n\r\n[x]\rjunk\n", "Set",
-                  "A", "2", "[Set]\r\r\nA=2\r\n\r\n[x]\rjunk\n"},
+                  "A", "2", "[Set]\r\r\nA=2\n\r\n[x]\rjunk\n"},
         WriteCase{"blanks at the ends are quoted", "[Set]\nA=1\n", "Set", "A", " x ",
-                  "[Set]\nA=\" x \"\r\n"},
+                  "[Set]\nA=\" x \"\n"},
         WriteCase{"outer quotes are protected", "[Set]\nA=1\n", "Set", "A", "'q'",
-                  "[Set]\nA=\"'q'\"\r\n"},
+                  "[Set]\nA=\"'q'\"\n"},
         WriteCase{"UTF-8 BOM kept", "\xEF\xBB\xBF[Set]\nA=1\n", "Set", "A", "2",
-                  "\xEF\xBB\xBF[Set]\nA=2\r\n"}));
+                  "\xEF\xBB\xBF[Set]\nA=2\n"},
+        // Line breaks: rewritten lines keep their own, new lines take the file's.
+        WriteCase{"CR-only file", "[Set]\rA=1\rB=2\r", "Set", "A", "9", "[Set]\rA=9\rB=2\r"},
+        WriteCase{"CR-only file, new key", "[Set]\rA=1\r[Music]\r", "Set", "C", "3",
+                  "[Set]\rA=1\rC=3\r[Music]\r"},
+        WriteCase{"CR-only file, new section", "[Set]\rA=1", "Caption", "X", "1",
+                  "[Set]\rA=1\r[Caption]\rX=1\r"},
+        WriteCase{"CR inside a line ends it", "[Set]\r\nPicturePath=C:\\pics\rold\r\n", "Set",
+                  "PicturePath", "D:\\p", "[Set]\r\nPicturePath=D:\\p\rold\r\n"},
+        WriteCase{"CRLF file", "[Set]\r\nA=1\r\n", "Set", "B", "2", "[Set]\r\nA=1\r\nB=2\r\n"},
+        WriteCase{"a rewritten line keeps its own break", "[Set]\nA=1\r\nB=1\n[C]\n", "Set", "A",
+                  "2", "[Set]\nA=2\r\nB=1\n[C]\n"},
+        WriteCase{"new lines take the first line's break", "[Set]\nA=1\r\nB=1\n", "Set", "N", "2",
+                  "[Set]\nA=1\r\nB=1\nN=2\n"},
+        WriteCase{"the first line's break, not the most common", "[Set]\r\nA=1\nB=1\n", "Set", "N",
+                  "2", "[Set]\r\nA=1\nB=1\nN=2\r\n"},
+        WriteCase{"a CR of ours never joins the file's LF", "[Set]\rA=1\r\n\n[D]\r", "Set", "B",
+                  "2", "[Set]\rA=1\r\nB=2\r\n\n[D]\r"},
+        WriteCase{"nor after a header", "[D]\r[Set]\n\nX\r", "Set", "B", "2",
+                  "[D]\r[Set]\nB=2\n\nX\r"},
+        WriteCase{"unchanged value keeps its line", "[Set]\n  A = \"1\" \r[C]\n", "Set", "A", "1",
+                  "[Set]\n  A = \"1\" \r[C]\n"},
+        WriteCase{"unchanged last line keeps no break", "[Set]\nA=1", "Set", "A", "1",
+                  "[Set]\nA=1"}));
 
 TEST(IniFile, ABatchOfWritesEqualsTheWritesOneByOne) {
     const std::string starts[] = {
@@ -116,7 +138,7 @@ TEST(IniFile, UpdateFileReplacesTheFileAndKeepsItsPermissions) {
     file.WriteInteger("Set", "A", 2);
     std::string error;
     ASSERT_TRUE(file.UpdateFile(&error)) << error;
-    EXPECT_EQ(ReadBytes(path), "[Set]\nA=2\r\n");
+    EXPECT_EQ(ReadBytes(path), "[Set]\nA=2\n");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -139,7 +161,7 @@ TEST(IniFile, UpdateFileCreatesAMissingFileAndWritesThroughALink) {
     linked.WriteInteger("Set", "A", 5);
     ASSERT_TRUE(linked.UpdateFile());
     EXPECT_TRUE(std::filesystem::is_symlink(temp / "Link.002"));
-    EXPECT_EQ(ReadBytes(target), "[Set]\nA=5\r\n");
+    EXPECT_EQ(ReadBytes(target), "[Set]\nA=5\n");
 }
 
 TEST(IniFile, Utf16FilesAreWrittenBackInTheirEncoding) {
@@ -210,24 +232,30 @@ TEST(IniFile, ANamedPipeNeitherHangsNorIsReplaced) {
 }
 
 TEST(IniFile, ReadOnlyFileOrFolderIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not block writes";
+    // As an unprivileged user, so that the modes apply under root too (Unprivileged.h).
     TempFolder temp;
     const auto path = temp.Write("ro.002", "[Set]\nA=1\n");
+    const auto folder = temp.MakeFolder("locked");
+    const auto inLocked = temp.Write("locked/Demo.002", "[Set]\nA=1\n");
+    testing::GiveToChild(temp.Path());
     ::chmod(path.c_str(), 0444);
     IniFile readOnly(path);
     readOnly.WriteInteger("Set", "A", 2);
-    std::string error;
-    EXPECT_FALSE(readOnly.UpdateFile(&error));
-    EXPECT_NE(error.find("not writable"), std::string::npos) << error;
+    const auto update = [](IniFile& file) {
+        return testing::RunAsChild([&] {
+            std::string error;
+            return file.UpdateFile(&error) ? std::string() : "refused: " + error;
+        });
+    };
+    EXPECT_THAT(update(readOnly), ::testing::HasSubstr("not writable"));
     EXPECT_EQ(ReadBytes(path), "[Set]\nA=1\n");
 
-    const auto folder = temp.MakeFolder("locked");
-    const auto inLocked = temp.Write("locked/Demo.002", "[Set]\nA=1\n");
+    // The folder cannot take a new file, but the file itself is writable: rewritten in place.
     ::chmod(folder.c_str(), 0555);
     IniFile locked(inLocked);
     locked.WriteInteger("Set", "A", 2);
-    EXPECT_FALSE(locked.UpdateFile(&error));
-    EXPECT_EQ(ReadBytes(inLocked), "[Set]\nA=1\n");
+    EXPECT_EQ(update(locked), "");
+    EXPECT_EQ(ReadBytes(inLocked), "[Set]\nA=2\n");
     ::chmod(folder.c_str(), 0755);
 }
 

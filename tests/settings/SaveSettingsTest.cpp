@@ -1,8 +1,11 @@
 #include "SaverFixture.h"
+#include "Unprivileged.h"
 #include "settings/SettingsTable.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +117,7 @@ TEST_F(SaveSettingsTest, AValueTheFileCannotHoldFailsWithoutWriting) {
     std::string error;
     EXPECT_FALSE(SaveSettings(&error));
     EXPECT_NE(error.find("ScrName"), std::string::npos) << error;
+    EXPECT_NE(error.find("one line"), std::string::npos) << "says what to do: " << error;
     EXPECT_EQ(ReadBytes(SettingsPath()), kAuthored);
     EXPECT_EQ(SettingsFile.Content(), kAuthored) << "the open file keeps its content";
 }
@@ -129,19 +133,89 @@ TEST_F(SaveSettingsTest, AFolderThatIsAFileFailsAndReports) {
 }
 
 TEST_F(SaveSettingsTest, AReadOnlyFileOrFolderFailsAndIsUnchanged) {
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not block writes";
+    // As an unprivileged user, so that the modes apply under root too (Unprivileged.h).
     Load(kAuthored);
+    testing::GiveToChild(temp_.Path());
+    const auto save = [] {
+        return testing::RunAsChild([] {
+            std::string error;
+            return SaveSettings(&error) ? std::string() : "refused: " + error;
+        });
+    };
     ::chmod(SettingsPath().c_str(), 0444);
-    std::string error;
-    EXPECT_FALSE(SaveSettings(&error));
+    const auto refused = save();
+    EXPECT_THAT(refused, ::testing::HasSubstr("not writable"));
+    EXPECT_THAT(refused, ::testing::HasSubstr("make the file writable")) << "what to do";
     EXPECT_EQ(ReadBytes(SettingsPath()), kAuthored);
 
+    // A writable file in a folder the user may not change is rewritten in place.
     ::chmod(SettingsPath().c_str(), 0644);
     ::chmod(exeFolder_.c_str(), 0555);
-    EXPECT_FALSE(SaveSettings(&error));
-    EXPECT_EQ(ReadBytes(SettingsPath()), kAuthored);
+    EXPECT_EQ(save(), "");
     ::chmod(exeFolder_.c_str(), 0755);
+    const IniFile saved(SettingsPath());
+    EXPECT_TRUE(saved.ValueExists("Caption", "FontStrikeout"));
+    for (const char* media : {"[Pictures]", "[Music]", "[Flash]", "[Video]", "[Web]"})
+        EXPECT_EQ(SectionBytes(saved.Content(), media), SectionBytes(kAuthored, media)) << media;
 }
+
+// Line breaks and untouched lines, through the whole save.
+struct SaveCase {
+    const char* what;
+    std::string before;
+    int newInterval;    // 0: left as read
+    int readInterval;   // ImageInterval as read from Before
+    std::string prefix; // the saved file starts with this
+    std::string contains;
+    char absentByte; // a byte the saved file must not hold (0: none)
+};
+
+// Names the case in test listings.
+void PrintTo(const SaveCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SaveLineBreaks : public testing::SaverFixture,
+                       public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveLineBreaks, KeepTheFilesOwnStyle) {
+    const auto& c = GetParam();
+    Load(c.before);
+    EXPECT_EQ(Settings.ImageInterval, c.readInterval);
+    if (c.newInterval != 0) Settings.ImageInterval = c.newInterval;
+    std::string error;
+    ASSERT_TRUE(SaveSettings(&error)) << error;
+    const auto saved = ReadBytes(SettingsPath());
+    EXPECT_EQ(saved.substr(0, c.prefix.size()), c.prefix);
+    EXPECT_NE(saved.find(c.contains), std::string::npos) << saved;
+    if (c.absentByte) {
+        EXPECT_EQ(saved.find(c.absentByte), std::string::npos) << saved;
+    }
+    ReadSettings();
+    EXPECT_EQ(Settings.ImageInterval, c.newInterval ? c.newInterval : c.readInterval);
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(ReadBytes(SettingsPath()), saved) << "a second save changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveLineBreaks,
+    ::testing::Values(
+        SaveCase{"CR-only file",
+                 "[Set]\rImageInterval=9\rPicturePath=C:\\pics\r[Pictures]\ra.jpg=1\r", 0, 9,
+                 "[Set]\rImageInterval=9\rPicturePath=C:\\pics\r", "\r[Pictures]\ra.jpg=1\r", '\n'},
+        SaveCase{"CR-only file, changed", "[Set]\rImageInterval=9\r", 20, 9,
+                 "[Set]\rImageInterval=20\r", "[Caption]\rForceHide=0\r", '\n'},
+        SaveCase{"CR inside a line", "[Set]\r\nPicturePath=C:\\pics\rold\r\nImageInterval=5\r\n", 0,
+                 5, "[Set]\r\nPicturePath=C:\\pics\rold\r\nImageInterval=5\r\n",
+                 "WebSameMonitor=1\r\n[Caption]\r\n", 0},
+        SaveCase{"LF file", "[Set]\nImageInterval=5\n[Pictures]\na.jpg=1\n", 7, 5,
+                 "[Set]\nImageInterval=7\nImageSize=0\n", "[Caption]\nForceHide=0\n", '\r'},
+        SaveCase{"unchanged lines byte-identical",
+                 "[Set]\r\n  ImageInterval = 5 \r\nMouseMove=\"0\"\r\nPlayMusic=1 \n", 0, 5,
+                 "[Set]\r\n  ImageInterval = 5 \r\nMouseMove=\"0\"\r\nPlayMusic=1 \n",
+                 "ImageSize=0\r\n", 0},
+        SaveCase{"changed line keeps its break", "[Set]\r\nImageInterval=5\nA=1\r\n", 6, 5,
+                 "[Set]\r\nImageInterval=6\nA=1\r\n", "ImageSize=0\r\n", 0}));
 
 } // namespace
 } // namespace imagesaver

@@ -1,20 +1,19 @@
 // imagesaver-tool settings, end to end: the built tool on a temporary saver folder.
 
-#include <gtest/gtest.h>
+#include "SaverFolder.h"
+#include "settings/SettingsTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
-
-#include "SaverFolder.h"
-#include "settings/SettingsTable.h"
 
 namespace imagesaver {
 namespace {
@@ -64,11 +63,10 @@ protected:
         folder.Write("music/theme.mp3");
     }
     std::string WriteSettings(const std::string& set) {
-        return folder.Write("My Saver.002",
-                            "[Set]\r\n" + set +
-                                "useeffects=3,1,2,\r\n[Pictures]\r\nE:\\photos\\a.jpg=1\r\n" +
-                                b + "=1\r\nmissing.jpg=1\r\n[Music]\r\n" +
-                                folder.Path("music/theme.mp3") + "=1\r\n");
+        return folder.Write(
+            "My Saver.002",
+            "[Set]\r\n" + set + "useeffects=3,1,2,\r\n[Pictures]\r\nE:\\photos\\a.jpg=1\r\n" + b +
+                "=1\r\nmissing.jpg=1\r\n[Music]\r\n" + folder.Path("music/theme.mp3") + "=1\r\n");
     }
     SaverFolder folder;
     std::string install, a, b;
@@ -87,8 +85,8 @@ TEST_F(SettingsCommand, PrintsEveryFieldInOrderAsTheSaverReadsThem) {
     }
     for (const std::string& line : std::vector<std::string>{
              "ImageInterval=16\n", "SaverBaseName=My Saver\n", "PictureList[1]=" + a + "\n",
-          "PictureList[2]=" + b + "\n", "MusicList[1]=" + folder.Path("music/theme.mp3") + "\n",
-          "InstallFolder=" + install + "/\n", "ExeFolder=" + folder.Path("") + "\n"}) {
+             "PictureList[2]=" + b + "\n", "MusicList[1]=" + folder.Path("music/theme.mp3") + "\n",
+             "InstallFolder=" + install + "/\n", "ExeFolder=" + folder.Path("") + "\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(run.out.find("missing.jpg"), std::string::npos);
@@ -102,7 +100,8 @@ TEST_F(SettingsCommand, JsonNamesTheMembersAfterTheFields) {
     const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     const QJsonObject object = document.object();
-    for (const auto& field : SettingsFields()) EXPECT_TRUE(object.contains(field.Name)) << field.Name;
+    for (const auto& field : SettingsFields())
+        EXPECT_TRUE(object.contains(field.Name)) << field.Name;
     EXPECT_EQ(object.size(), static_cast<qsizetype>(SettingsFields().size()));
     EXPECT_EQ(object["ImageInterval"].toInt(-1), 3);
     EXPECT_EQ(object["PlayMusic"], QJsonValue(false));
@@ -123,7 +122,8 @@ TEST_F(SettingsCommand, IntelligentRandomShufflesThePictures) {
         inOrder.push_back(folder.Write("p" + std::to_string(100 + i) + ".jpg"));
         pictures += inOrder.back() + "=1\r\n";
     }
-    const auto file = folder.Write("My Saver.002", "[Set]\r\nImageSequence=2\r\n[Pictures]\r\n" + pictures);
+    const auto file =
+        folder.Write("My Saver.002", "[Set]\r\nImageSequence=2\r\n[Pictures]\r\n" + pictures);
     const auto run = RunTool(folder, {"settings", file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> listed;
@@ -143,6 +143,15 @@ TEST_F(SettingsCommand, AnEmptyFileGivesTheDefaults) {
     EXPECT_NE(run.out.find("PictureList=0\n"), std::string::npos);
 }
 
+TEST_F(SettingsCommand, LinesEndAtACarriageReturnAsWell) {
+    const auto run =
+        RunTool(folder, {"settings", folder.Write("My Saver.002", "[Set]\rImageInterval=9\r"
+                                                                  "PicturePath=C:\\pics\rold\r")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("ImageInterval=9\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("PicturePath=C:\\pics\n"), std::string::npos) << run.out;
+}
+
 TEST_F(SettingsCommand, FilesASaverWouldNotReadAreErrors) {
     folder.Write("sub/keep.txt");
     struct Case {
@@ -152,7 +161,9 @@ TEST_F(SettingsCommand, FilesASaverWouldNotReadAreErrors) {
         {folder.Path("absent.002")},
         {folder.Path("sub")},
         {folder.Write("notes.ini", "[Set]\r\n")}, // a saver reads BASE.002, never this
+        {folder.Path("pipe.002")},                // a named pipe: refused, never waited on
     };
+    ASSERT_EQ(::mkfifo(folder.Path("pipe.002").c_str(), 0600), 0);
     for (const auto& c : cases) {
         const auto run = RunTool(folder, {"settings", c.file});
         EXPECT_EQ(run.exitCode, 1) << c.file;

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <QLoggingCategory>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -26,6 +27,9 @@
 namespace imagesaver {
 
 namespace {
+// The running saver skips what it cannot use and shows no message; these debug lines say what
+// was skipped (QT_LOGGING_RULES="imagesaver.runtime.debug=true").
+Q_LOGGING_CATEGORY(lcRuntime, "imagesaver.runtime", QtWarningMsg)
 
 // Puts the generator back as it was when the scope began: a look ahead leaves no trace.
 class KeepRandSeed {
@@ -143,8 +147,9 @@ void TRunTavelscreen::ApplySettings() {
             FitBackdrop(p.BackdropPicture, p.BackdropMode,
                         std::max({c.Width(), window_->width(), desktop.width()}),
                         std::max({c.Height(), window_->height(), desktop.height()}));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             p.BackdropMode = 0; // a backdrop that cannot be read leaves the colour
+            qCDebug(lcRuntime) << "backdrop skipped:" << e.what();
         }
     }
     c.Transparent = Settings.TransparentMode;
@@ -209,8 +214,9 @@ void TRunTavelscreen::ApplyTurn(const Turn& turn, LoadedPicture* loaded) {
 void TRunTavelscreen::NextPicture() {
     try {
         ApplyTurn(NextTurn(), nullptr);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // a picture that cannot be had leaves the previous one on show
+        qCDebug(lcRuntime) << "picture skipped:" << e.what();
     }
 }
 
@@ -303,7 +309,10 @@ void TRunTavelscreen::StartNext() {
             }
         }
         c.Start();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A transition that cannot start (its buffers cannot be had, a frame fails) leaves the
+        // picture on show; the timer below still gives the next one its turn.
+        qCDebug(lcRuntime) << "transition skipped:" << e.what();
     }
     firstTick_ = false;
     // A control with nothing to show runs no transition and never completes; re-arm the timer
