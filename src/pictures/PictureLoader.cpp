@@ -2,8 +2,10 @@
 
 #include "pictures/PictureDecoderRegistry.h"
 #include "pictures/PictureInput.h"
+#include "platform/TextUtilities.h"
 
 #include <cstring>
+#include <string_view>
 #include <new>
 
 namespace imagesaver {
@@ -91,10 +93,7 @@ std::string UpperExtension(const std::string& fileName) {
     const std::size_t nameStart = fileName.find_last_of("\\/:");
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart)) return {};
-    std::string ext = fileName.substr(dot);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return ext;
+    return AsciiUpperCase(std::string_view(fileName).substr(dot));
 }
 
 void ThrowOverBudget(std::int64_t needed, std::int64_t limit) {

@@ -15,6 +15,7 @@
 #include "pictures/qt/QtPictureCaption.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Random.h"
+#include "tool/OffscreenFonts.h"
 #include "tool/ToolCommand.h"
 
 namespace imagesaver::tool {
@@ -58,15 +59,6 @@ std::uint32_t ParseColor(const std::string& text, const char* option) {
     return static_cast<std::uint32_t>(value);
 }
 
-// Fonts need a GUI application; the tool never shows a window, so it runs offscreen.
-std::unique_ptr<QGuiApplication> StartFonts() {
-    if (QGuiApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "imagesaver-tool";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 void Run(const PrepareArguments& a) {
     const PictureSize size = ParseSize(a.size, "--size");

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "tool/SaverSettings.h"
 #include "tool/ScreenSize.h"
+#include "tool/OffscreenFonts.h"
 #include "tool/ToolCommand.h"
 #include "tool/VirtualSlideshow.h"
 
@@ -59,15 +60,6 @@ Memory ReadMemory() {
     return m;
 }
 
-// Fonts for the captions need a GUI application; the tool shows no window.
-std::unique_ptr<QGuiApplication> StartFonts() {
-    if (QGuiApplication::instance()) return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "imagesaver-tool";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 void WriteFrame(const Bitmap& frame, const std::filesystem::path& folder, int number) {
     char name[40];

@@ -1,38 +1,21 @@
 #include "pictures/qt/QtPictureCaption.h"
 
 #include "platform/Limits.h"
+#include "platform/TextCodec.h"
 
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 
 namespace imagesaver {
 
-namespace {
-
-// Windows-1252 for 0x80..0x9F; the rest of the upper half is Latin-1. Unassigned bytes map to
-// their C1 control point, as Windows' own conversion does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-} // namespace
-
 QString CaptionString(const std::string& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!utf8.hasError()) return text;
-    text.clear();
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (unsigned char c : bytes)
-        text.append(
-            QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c)));
-    return text;
+    // The engine's one rule for text shown to a person: UTF-8 when valid, else Windows-1252.
+    const std::string text = DisplayText(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QFont CaptionQFont(const TCaptionFont& font, double scale) {
