@@ -4,9 +4,9 @@
 // time as a multiple of one frame's memcpy at the same size, and the parts are measured alone
 // so that the table shows what dominates.
 
+#include "control/qt/TavelscreenWidget.h"
 #include "effects/Effect.h"
 #include "frames/FrameEngine.h"
-#include "control/qt/TavelscreenWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -172,8 +172,6 @@ void BM_Step(benchmark::State& state) {
 void BM_ComposeOnly(benchmark::State& state) {
     const Size size = kSizes[state.range(0)];
     Bitmap from = Gradient(size.w, size.h, 0), to = Gradient(size.w, size.h, 128), screen = from;
-    std::uint8_t progress = 4;
-    bool locked = false;
     FrameState st;
     st.OldImage = &from;
     st.NewImage = &to;
@@ -181,15 +179,14 @@ void BM_ComposeOnly(benchmark::State& state) {
     st.Style = static_cast<int>(state.range(1));
     st.EffectProc = CatalogueProc(st.Style);
     st.Step = 4;
-    st.Progress = &progress;
-    st.ScreenLocked = &locked;
+    st.Progress = 4;
     const FrameHandlers none;
     Ratio ratio(state, size.w, size.h);
     for (auto _ : state) {
         ratio.Start();
         DrawFrame(st, none);
         ratio.Stop();
-        progress = static_cast<std::uint8_t>(NextProgress(progress));
+        st.Progress = NextProgress(st.Progress);
     }
 }
 

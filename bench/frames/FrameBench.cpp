@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "frames/FrameEngine.h"
-#include "frames/RegionStyles.h"
 #include "effects/Effect.h"
+#include "frames/FrameEngine.h"
 #include "frames/ProgressExtents.h"
+#include "frames/RegionStyles.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -74,7 +74,6 @@ void Memcpy(benchmark::State& state, Size size) {
 
 void Frame(benchmark::State& state, Size size, int style, int progress) {
     Pictures& p = PicturesOf(size);
-    std::uint8_t value = 0;
     FrameState st;
     st.OldImage = &p.Old;
     st.NewImage = &p.New;
@@ -82,7 +81,7 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
     st.Style = style;
     st.EffectProc = CatalogueProc(style);
     st.Step = 4;
-    st.Progress = &value;
+    st.Progress = progress;
     const FrameHandlers none;
     const std::size_t bytes = static_cast<std::size_t>(size.W) * size.H * sizeof(Pixel);
     double copySeconds = 0;
@@ -93,7 +92,6 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
         std::memcpy(p.CopyTo.Data(), p.CopyFrom.Data(), bytes);
         benchmark::ClobberMemory();
         const double t1 = ThreadSeconds();
-        value = static_cast<std::uint8_t>(progress); // style 0 moves it to 100
         DrawFrame(st, none);
         benchmark::ClobberMemory();
         const double t2 = ThreadSeconds();
@@ -132,10 +130,9 @@ int main(int argc, char** argv) {
     }
     for (int style : {65, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
-            benchmark::RegisterBenchmark(("region/" + std::to_string(style) + "/4K/" +
-                                          std::to_string(progress))
-                                             .c_str(),
-                                         BuildRegion, style, progress)
+            benchmark::RegisterBenchmark(
+                ("region/" + std::to_string(style) + "/4K/" + std::to_string(progress)).c_str(),
+                BuildRegion, style, progress)
                 ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

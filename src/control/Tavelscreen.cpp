@@ -29,8 +29,7 @@ void TileGraphic(Bitmap& canvas, const TRect& r, const Bitmap& graphic) {
 } // namespace
 
 TCustomTavelscreen::TCustomTavelscreen(AnimationHost& host)
-    : FHost(host),
-      FFrameEngine([](FrameState& s, const FrameHandlers& h) { imagesaver::DrawFrame(s, h); }) {
+    : FHost(host), FFrameEngine(imagesaver::DrawFrame) {
 }
 
 TCustomTavelscreen::~TCustomTavelscreen() {
@@ -202,18 +201,13 @@ void TCustomTavelscreen::Paint() {
     FillRect(FBuffer, client, color);
     if (background) {
         switch (FBgMode) {
-        case bmTiled:
-            TileGraphic(FBuffer, client, FBgPicture);
-            break;
-        case bmStretched:
-            StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds());
-            break;
+        case bmTiled: TileGraphic(FBuffer, client, FBgPicture); break;
+        case bmStretched: StretchRect(FBuffer, client, FBgPicture, FBgPicture.Bounds()); break;
         case bmCentered:
             DrawBitmap(FBuffer, (FWidth - FBgPicture.Width()) / 2,
                        (FHeight - FBgPicture.Height()) / 2, FBgPicture);
             break;
-        case bmNone:
-            break;
+        case bmNone: break;
         }
     }
     if (!FScreen.Empty()) {

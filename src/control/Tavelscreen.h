@@ -28,7 +28,7 @@ class AnimateWorker;
 enum TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-using TShowStyle = std::uint8_t; // effect number 0..150
+using TShowStyle = std::uint8_t; // effect number 0..kEffectCount
 using TColor = std::uint32_t;    // 0x00BBGGRR, as the settings write it
 
 class TCustomTavelscreen;
@@ -42,7 +42,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TCustomTavelscreen& sender, int x, int y)>;
 
 // The frame engine the control calls; the tests put a fake in its place.
-using FrameEngineProc = std::function<void(FrameState& state, const FrameHandlers& handlers)>;
+using FrameEngineProc =
+    std::function<FrameOutcome(const FrameState& state, const FrameHandlers& handlers)>;
 
 class TCustomTavelscreen {
 public:
@@ -229,7 +230,7 @@ private:
     std::shared_ptr<AnimateWorker> FThread;
     bool FPainting = false;
     std::atomic<bool> FStopping{false};
-    bool FScreenLocked = false; // the catalogue path holds FScreen's canvas
+    bool FScreenLocked = false; // a catalogue frame holds FScreen's canvas
     bool FDestroying = false;
 
     // Each Start begins a new transition; a loop or worker of an earlier one never drives it.

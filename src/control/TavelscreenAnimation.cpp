@@ -2,9 +2,9 @@
 // (a loop on the UI thread or an AnimateWorker), the end of a transition, Stop and Manual.
 
 #include "control/AnimateWorker.h"
-#include "frames/PictureGeometry.h"
 #include "control/Tavelscreen.h"
 #include "effects/Effect.h"
+#include "frames/PictureGeometry.h"
 #include "platform/Blit.h"
 
 #include <algorithm>
@@ -82,9 +82,8 @@ void TCustomTavelscreen::DrawFrame() {
     state.Style = Style;
     state.EffectProc = CatalogueProc(Style);
     state.Step = FStep;
-    state.Progress = &FProgress;
+    state.Progress = FProgress;
     state.Painting = FPainting;
-    state.ScreenLocked = &FScreenLocked;
 
     // No event fires while the control is being destroyed.
     FrameHandlers handlers;
@@ -98,16 +97,22 @@ void TCustomTavelscreen::DrawFrame() {
             if (!FDestroying) OnBeforeNewFrame(*this, picture, screen);
         };
     }
-    if (OnAfterNewFrame) {
-        handlers.OnAfterNewFrame = [this](Bitmap& picture, Bitmap& screen) {
-            if (!FDestroying) OnAfterNewFrame(*this, picture, screen);
-        };
-    }
-    handlers.InvalidatePictureRect = [this](const TRect& r) { InvalidatePictureRect(r); };
-    handlers.UpdateNow = [this] {
-        if (!FDestroying && !FPainting) FHost.UpdateNow();
-    };
-    FFrameEngine(state, handlers);
+
+    // The frame buffer stays in place (Clear does nothing) while a frame that holds it runs,
+    // its after-frame event included; released on every way out.
+    struct ScreenLock {
+        bool& flag;
+        ~ScreenLock() { flag = false; }
+    } lock{FScreenLocked};
+    FScreenLocked = StyleHoldsScreen(Style);
+
+    Bitmap* const incoming = state.NewImage; // as the engine saw it, whatever its handlers did
+    const FrameOutcome outcome = FFrameEngine(state, handlers);
+    if (outcome.Finished) FProgress = 100;
+    for (const TRect& r : outcome.Invalidated.View()) InvalidatePictureRect(r);
+    if (outcome.Composed && !FDestroying && OnAfterNewFrame)
+        OnAfterNewFrame(*this, *incoming, FScreen);
+    if (outcome.RepaintNow && !FDestroying && !FPainting) FHost.UpdateNow();
 }
 
 bool TCustomTavelscreen::Done() const {

@@ -3,6 +3,7 @@
 // The vocabulary of transition effects: entry n of the catalogue describes style n (1..150).
 
 #include "frames/EffectProc.h"
+#include "frames/StyleKind.h" // kEffectCount
 
 namespace imagesaver {
 
@@ -10,8 +11,6 @@ struct TEffect {
     const char* Name;
     TEffectProc Proc;
 };
-
-inline constexpr int kEffectCount = 150;
 
 // Effects(n) for 1 ≤ n ≤ 150; the table is constant and complete from start-up. There is no
 // entry 0; any n outside 1..150 throws std::out_of_range.

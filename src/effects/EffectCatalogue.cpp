@@ -19,10 +19,15 @@ namespace {
 // the family tables, not something a caller could recover from, so it fails loudly at first use.
 std::array<TEffect, kEffectCount> JoinFamilies() {
     std::array<TEffect, kEffectCount> table{};
+    const auto builtIn = BuiltInEffectTable();
     for (auto family : EffectFamilies()) {
+        // The engine's own styles come from its family and only those (StyleKind.h).
+        const bool engineFamily = family.data() == builtIn.data();
         for (const TEffectEntry& e : family) {
             if (e.Number < 1 || e.Number > kEffectCount)
                 throw std::logic_error("effect number out of range: " + std::to_string(e.Number));
+            if (IsBuiltInStyle(e.Number) != engineFamily)
+                throw std::logic_error("effect in the wrong family: " + std::to_string(e.Number));
             TEffect& slot = table[static_cast<std::size_t>(e.Number - 1)];
             if (slot.Proc != nullptr)
                 throw std::logic_error("effect number claimed twice: " + std::to_string(e.Number));

@@ -5,10 +5,11 @@
 #include "frames/Fade.h"
 #include "frames/FrameCompose.h"
 #include "frames/Pivot.h"
+#include "frames/ProgressExtents.h"
 #include "frames/RectangleStyles.h"
 #include "frames/RegionStyles.h"
 #include "frames/StretchFlip.h"
-#include "frames/ProgressExtents.h"
+#include "frames/StyleKind.h"
 #include "platform/Blit.h"
 
 namespace imagesaver {
@@ -20,10 +21,11 @@ bool Contains(const TRect& outer, const TRect& inner) {
            inner.Bottom <= outer.Bottom;
 }
 
-void RectangleFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
+TInvalidRects RectangleFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
     Bitmap& screen = *f.Screen;
     const Bitmap& incoming = *f.NewImage;
     const TRectangleCopies copies = RectangleStyleCopies(f.Style, m);
+    TInvalidRects invalid;
     const TStyleCopy& last = copies.Last();
     // At 100 the finish covers everything, so only the invalidations of the earlier copies
     // remain to be made.
@@ -46,12 +48,14 @@ void RectangleFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
             else
                 StretchRect(screen, c.D, incoming, c.S);
         }
-        if (f.Invalidate && *f.Invalidate) (*f.Invalidate)(c.D);
+        invalid.Add(c.D);
     }
     if (f.Progress == 100)
         DrawBitmap(screen, 0, 0, incoming);
     else if (f.Progress > 0)
         StretchRect(screen, last.D, incoming, last.S);
+    invalid.Add(last.D);
+    return invalid;
 }
 
 void RegionFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
@@ -80,6 +84,8 @@ void PivotFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
         DrawBitmap(screen, 0, 0, *f.NewImage);
         return;
     }
+    // 119 turns about the top left corner, 120 the bottom left, 121 the top right, 122 the
+    // bottom right.
     const bool right = f.Style == 121 || f.Style == 122;
     const bool bottom = f.Style == 120 || f.Style == 122;
     RotateImage(screen, f.Outgoing, *f.NewImage, right ? m.W : -1, bottom ? m.H : -1,
@@ -88,27 +94,26 @@ void PivotFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
 
 } // namespace
 
-TRect ComposeBuiltInFrame(const TBuiltInFrame& f) {
+TInvalidRects ComposeBuiltInFrame(const TBuiltInFrame& f) {
     if (!f.Screen || !f.NewImage) throw std::invalid_argument("ComposeBuiltInFrame: no bitmap");
     if (f.Screen->Width() != f.NewImage->Width() || f.Screen->Height() != f.NewImage->Height() ||
-        (f.Outgoing && (f.Outgoing->Width() != f.Screen->Width() ||
-                        f.Outgoing->Height() != f.Screen->Height())))
+        (f.Outgoing &&
+         (f.Outgoing->Width() != f.Screen->Width() || f.Outgoing->Height() != f.Screen->Height())))
         throw std::invalid_argument("ComposeBuiltInFrame: bitmaps of different sizes");
     const TProgressExtents m = ProgressExtents(f.NewImage->Bounds(), f.Step, f.Progress);
-    const TRect full{0, 0, m.W, m.H};
-    if (IsRectangleStyle(f.Style)) {
-        RectangleFrame(f, m);
-        return RectangleStyleCopies(f.Style, m).Last().D;
-    }
-    if (IsRegionStyle(f.Style))
-        RegionFrame(f, m);
-    else if (f.Style == 118)
-        FadeFrame(f);
-    else if (f.Style >= 119 && f.Style <= 122)
-        PivotFrame(f, m);
-    else
+    switch (StyleKindOf(f.Style)) {
+    case StyleKind::Rectangle: return RectangleFrame(f, m);
+    case StyleKind::Region: RegionFrame(f, m); break;
+    case StyleKind::Fade: FadeFrame(f); break;
+    case StyleKind::Pivot: PivotFrame(f, m); break;
+    case StyleKind::None:
+    case StyleKind::Catalogue:
+    case StyleKind::Outside:
         throw std::invalid_argument("ComposeBuiltInFrame: not a built-in style");
-    return full;
+    }
+    TInvalidRects invalid;
+    invalid.Add(TRect{0, 0, m.W, m.H});
+    return invalid;
 }
 
 } // namespace imagesaver

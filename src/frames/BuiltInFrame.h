@@ -3,8 +3,7 @@
 // The style work and the finish of the frame engine's built-in path for styles 1..127, shared
 // by DrawFrame and by the catalogue's slots 1..127.
 
-#include <functional>
-
+#include "frames/FrameOutcome.h"
 #include "platform/Bitmap.h"
 
 namespace imagesaver {
@@ -19,12 +18,12 @@ struct TBuiltInFrame {
     int Style = 1;    // 1..127
     int Step = 4;     // 1..100
     int Progress = 0; // 0..100
-    // Runs right after each earlier copy of a rectangle style, with that copy's destination.
-    const std::function<void(const TRect&)>* Invalidate = nullptr;
 };
 
-// Draws the frame; returns the rectangle the frame then invalidates: the last copy's
-// destination for a rectangle style, the whole picture for every other style.
-TRect ComposeBuiltInFrame(const TBuiltInFrame& frame);
+// Draws the frame; returns the rectangles the frame invalidates: the destination of every copy
+// of a rectangle style in the order they are made, the whole picture for every other style.
+// Throws std::invalid_argument for a missing bitmap, bitmaps of different sizes or a style
+// that is not built in.
+TInvalidRects ComposeBuiltInFrame(const TBuiltInFrame& frame);
 
 } // namespace imagesaver

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frames/BuiltInFrame.h"
+#include "frames/StyleKind.h"
 
 namespace imagesaver {
 
@@ -12,7 +13,7 @@ void DrawBuiltInStyle(Bitmap& dest, const Bitmap& src, const TRect& /*r*/, int s
                       int style) {
     // The measures come from the incoming picture, as in the frame engine; r is that picture's
     // rectangle under the catalogue's contract.
-    if (style < 1 || style > 127) return;
+    if (!IsBuiltInStyle(style)) return;
     TBuiltInFrame frame;
     frame.Screen = &dest;
     frame.NewImage = &src;
@@ -34,12 +35,20 @@ constexpr std::array<TEffectProc, sizeof...(I)> StyleProcs(std::index_sequence<I
     return {&DrawStyle<static_cast<int>(I) + 1>...};
 }
 
-constexpr auto kStyleProcs = StyleProcs(std::make_index_sequence<127>{});
+static_assert(
+    [] {
+        for (int s = kLastBuiltInStyle + 1; s <= kEffectCount; ++s)
+            if (IsBuiltInStyle(s)) return false;
+        return !IsBuiltInStyle(0);
+    }(),
+    "the built-in styles are 1..kLastBuiltInStyle");
+
+constexpr auto kStyleProcs = StyleProcs(std::make_index_sequence<kLastBuiltInStyle>{});
 
 } // namespace
 
 TEffectProc BuiltInStyleProc(int style) {
-    if (style < 1 || style > 127) return nullptr;
+    if (!IsBuiltInStyle(style)) return nullptr;
     return kStyleProcs[static_cast<std::size_t>(style - 1)];
 }
 

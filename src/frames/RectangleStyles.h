@@ -7,13 +7,14 @@
 #include <array>
 
 #include "frames/ProgressExtents.h"
+#include "frames/StyleKind.h"
 #include "platform/Rect.h"
 
 namespace imagesaver {
 
 struct TStyleCopy {
-    TRect D; // destination in the frame buffer; may reach outside it
-    TRect S; // source in the incoming picture
+    TRect D;              // destination in the frame buffer; may reach outside it
+    TRect S;              // source in the incoming picture
     bool MirrorX = false; // the roll copies of 14 and 15 (drawn with StretchFlip)
     bool MirrorY = false; // the roll copies of 31 and 32
 };
@@ -24,7 +25,9 @@ struct TRectangleCopies {
     const TStyleCopy& Last() const { return Copies[Count - 1]; }
 };
 
-inline constexpr bool IsRectangleStyle(int style) { return style >= 1 && style <= 57; }
+inline constexpr bool IsRectangleStyle(int style) {
+    return StyleKindOf(style) == StyleKind::Rectangle;
+}
 
 // The copies of rectangle style 1..57 for the frame measures m (W, H, X, Y of the frame).
 TRectangleCopies RectangleStyleCopies(int style, const TProgressExtents& m);

@@ -25,6 +25,7 @@ struct BarStyle {
     int Kh, Kv;
 };
 
+// clang-format off
 constexpr BarStyle kBarStyles[] = {
     {60, Extent::Double, Extent::None, true, 1, 0},   {61, Extent::Double, Extent::None, true, 2, 0},
     {62, Extent::Double, Extent::None, true, 4, 0},   {63, Extent::Double, Extent::None, true, 5, 0},
@@ -39,6 +40,7 @@ constexpr BarStyle kBarStyles[] = {
     {96, Extent::Single, Extent::Single, true, 3, 1}, {97, Extent::Single, Extent::Single, true, 3, 2},
     {98, Extent::Single, Extent::Single, false, 3, 3},
 };
+// clang-format on
 
 struct ShredStyle {
     int Style;
@@ -46,6 +48,7 @@ struct ShredStyle {
     int Kh, Kv;
 };
 
+// clang-format off
 constexpr ShredStyle kShredStyles[] = {
     {65, true, false, 1, 0},  {66, true, false, 2, 0},  {67, true, false, 3, 0},
     {68, true, false, 4, 0},  {76, false, true, 0, 1},  {77, false, true, 0, 2},
@@ -54,6 +57,7 @@ constexpr ShredStyle kShredStyles[] = {
     {104, true, true, 1, 3},  {105, true, true, 2, 3},  {106, true, true, 3, 1},
     {107, true, true, 3, 2},  {108, true, true, 3, 3},  {109, true, true, 4, 4},
 };
+// clang-format on
 
 Region RoundRect(int l, int t, int r, int b, int ew, int eh) {
     return Region::FromRoundRect(TRect{l, t, r, b}, ew, eh);

@@ -1,15 +1,16 @@
 #pragma once
 
-// Region styles 58..117 and 123..127: the style work builds a pixel region and the frame's
-// finish draws the incoming picture through it, so the outgoing image stays outside.
+// Region styles (58..117 and 123..127, see StyleKind.h): the style work builds a pixel region and
+// the frame's finish draws the incoming picture through it, so the outgoing image stays outside.
 
 #include "frames/ProgressExtents.h"
+#include "frames/StyleKind.h"
 #include "platform/Region.h"
 
 namespace imagesaver {
 
 inline constexpr bool IsRegionStyle(int style) {
-    return (style >= 58 && style <= 117) || (style >= 123 && style <= 127);
+    return StyleKindOf(style) == StyleKind::Region;
 }
 
 // The region of region style `style` for the frame measures m at the given progress. Shreds,

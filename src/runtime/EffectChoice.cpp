@@ -1,5 +1,6 @@
 #include "runtime/EffectChoice.h"
 
+#include "effects/Effect.h"
 #include "platform/Random.h"
 #include "platform/TextUtilities.h"
 
@@ -19,11 +20,11 @@ TEffectSet EnabledEffects(const IniFile& file, std::string_view picturePath,
 
 int ChooseEffect(const TEffectSet& enabled) {
     bool drawable = false;
-    for (int n = 1; n <= 150 && !drawable; ++n) drawable = enabled.Contains(n);
+    for (int n = 1; n <= kEffectCount && !drawable; ++n) drawable = enabled.Contains(n);
     if (!drawable) return 0;
     int n = 0;
     do {
-        n = Random(150) + 1;
+        n = Random(kEffectCount) + 1;
     } while (!enabled.Contains(n));
     return n;
 }

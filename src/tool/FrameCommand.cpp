@@ -2,6 +2,7 @@
 // author or a test can look at any style at any progress without running the saver.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tool/FrameImages.h"
@@ -24,24 +25,33 @@ void Run(const FrameOptions& o) {
                         std::to_string(from.Height()) + " but --to is " +
                         std::to_string(to.Width()) + "x" + std::to_string(to.Height()) +
                         ": the two pictures must have the same size");
-    WritePng(ImageFromBitmap(ComposeFrame(from, to, o.style, o.step, o.progress, o.seed)), o.output);
+    WritePng(ImageFromBitmap(ComposeFrame(from, to, o.style, o.step, o.progress, o.seed)),
+             o.output);
 }
 
-const CommandRegistration registration{310, [](CLI::App& app) {
+} // namespace
+
+void AddFrameCommand(CLI::App& app) {
     auto options = std::make_shared<FrameOptions>();
     auto* cmd = app.add_subcommand("frame", "compose one frame of a transition into a PNG");
-    cmd->add_option("--from", options->from, "outgoing picture")->required()->check(CLI::ExistingFile);
-    cmd->add_option("--to", options->to, "incoming picture, same size")->required()->check(CLI::ExistingFile);
-    cmd->add_option("--style", options->style, "effect number, 0 (none) to 150")
-        ->required()->check(CLI::Range(0, 150));
+    cmd->add_option("--from", options->from, "outgoing picture")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--to", options->to, "incoming picture, same size")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--style", options->style,
+                    "effect number, 0 (none) to " + std::to_string(kEffectCount))
+        ->required()
+        ->check(CLI::Range(0, kEffectCount));
     cmd->add_option("--progress", options->progress, "progress in percent, 0 to 100")
-        ->required()->check(CLI::Range(0, 100));
+        ->required()
+        ->check(CLI::Range(0, 100));
     cmd->add_option("--step", options->step, "progress step per frame, 1 to 100 (default 4)")
         ->check(CLI::Range(1, 100));
     cmd->add_option("--seed", options->seed, "seed of the random generator (default 0)");
     cmd->add_option("-o,--output", options->output, "PNG file to write")->required();
     cmd->callback([options] { Run(*options); });
-}};
+}
 
-} // namespace
 } // namespace imagesaver::tool

@@ -24,14 +24,16 @@ inline Bitmap BitmapFromImage(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     Bitmap b(rgb.width(), rgb.height());
     for (int y = 0; y < b.Height(); ++y)
-        std::memcpy(b.Row(y), rgb.constScanLine(y), sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
+        std::memcpy(b.Row(y), rgb.constScanLine(y),
+                    sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
     return b;
 }
 
 inline QImage ImageFromBitmap(const Bitmap& b) {
     QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
     for (int y = 0; y < b.Height(); ++y)
-        std::memcpy(image.scanLine(y), b.Row(y), sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
+        std::memcpy(image.scanLine(y), b.Row(y),
+                    sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
     return image;
 }
 
@@ -57,18 +59,15 @@ inline void WritePng(const QImage& image, const std::string& fileName) {
 // buffer holds the outgoing image, no custom-draw handler is set.
 inline Bitmap ComposeFrame(const Bitmap& from, const Bitmap& to, int style, int step, int progress,
                            std::uint32_t seed) {
-    Bitmap oldImage = from, newImage = to, screen = from;
-    auto storedProgress = static_cast<std::uint8_t>(progress);
-    bool locked = false;
+    Bitmap newImage = to, screen = from;
     FrameState state;
-    state.OldImage = &oldImage;
+    state.OldImage = &from;
     state.NewImage = &newImage;
     state.Screen = &screen;
     state.Style = style;
     state.EffectProc = CatalogueProc(style);
     state.Step = step;
-    state.Progress = &storedProgress;
-    state.ScreenLocked = &locked;
+    state.Progress = progress;
     SetRandSeed(seed);
     DrawFrame(state, FrameHandlers{});
     return screen;

@@ -71,9 +71,11 @@ void Run(const GalleryOptions& o) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(9, tile.width() / 15));
     const int lineHeight = QFontMetrics(font).lineSpacing();
-    const QSize cell(tile.width() + kMargin, tile.height() + kLabelLines * lineHeight + 2 * kMargin);
+    const QSize cell(tile.width() + kMargin,
+                     tile.height() + kLabelLines * lineHeight + 2 * kMargin);
     const int rows = (kEffectCount + kColumns - 1) / kColumns;
-    QImage sheet(kColumns * cell.width() + kMargin, rows * cell.height() + kMargin, QImage::Format_RGB32);
+    QImage sheet(kColumns * cell.width() + kMargin, rows * cell.height() + kMargin,
+                 QImage::Format_RGB32);
     sheet.fill(QColor(32, 32, 36));
 
     QPainter painter(&sheet);
@@ -87,7 +89,8 @@ void Run(const GalleryOptions& o) {
         painter.drawImage(origin + QPoint((tile.width() - scaled.width()) / 2,
                                           (tile.height() - scaled.height()) / 2),
                           scaled);
-        const QRect label(origin.x(), origin.y() + tile.height() + 2, tile.width(), kLabelLines * lineHeight);
+        const QRect label(origin.x(), origin.y() + tile.height() + 2, tile.width(),
+                          kLabelLines * lineHeight);
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                          QStringLiteral("%1  %2").arg(n).arg(QString::fromUtf8(Effects(n).Name)));
     }
@@ -95,11 +98,17 @@ void Run(const GalleryOptions& o) {
     WritePng(sheet, o.output);
 }
 
-const CommandRegistration registration{320, [](CLI::App& app) {
+} // namespace
+
+void AddGalleryCommand(CLI::App& app) {
     auto options = std::make_shared<GalleryOptions>();
     auto* cmd = app.add_subcommand("gallery", "contact sheet of all effects at one progress");
-    cmd->add_option("--from", options->from, "outgoing picture")->required()->check(CLI::ExistingFile);
-    cmd->add_option("--to", options->to, "incoming picture, same size")->required()->check(CLI::ExistingFile);
+    cmd->add_option("--from", options->from, "outgoing picture")
+        ->required()
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--to", options->to, "incoming picture, same size")
+        ->required()
+        ->check(CLI::ExistingFile);
     cmd->add_option("--progress", options->progress, "progress in percent, 0 to 100 (default 50)")
         ->check(CLI::Range(0, 100));
     cmd->add_option("--step", options->step, "progress step per frame, 1 to 100 (default 4)")
@@ -107,7 +116,6 @@ const CommandRegistration registration{320, [](CLI::App& app) {
     cmd->add_option("--tile", options->tile, "tile size WIDTHxHEIGHT (default 160x120)");
     cmd->add_option("-o,--output", options->output, "PNG file to write")->required();
     cmd->callback([options] { Run(*options); });
-}};
+}
 
-} // namespace
 } // namespace imagesaver::tool

@@ -44,8 +44,8 @@ struct PrepareArguments {
 PictureSize ParseSize(const std::string& text, const char* option) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 ||
-        h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+        w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide)
         throw ToolError(std::string(option) + " wants WIDTHxHEIGHT, got \"" + text + "\"");
     return {w, h};
 }
@@ -108,8 +108,10 @@ void Run(const PrepareArguments& a) {
         app = StartFonts();
         control.Captions = &renderer;
     }
-    if (a.seed) SetRandSeed(*a.seed);
-    else Randomize();
+    if (a.seed)
+        SetRandSeed(*a.seed);
+    else
+        Randomize();
 
     Bitmap picture;
     PictureSize full;
@@ -119,34 +121,45 @@ void Run(const PrepareArguments& a) {
         throw ToolError(e.what());
     }
     if (!PreparePicture(picture, prep, control, full))
-        throw ToolError(a.picture + ": the picture could not be prepared (too large for the limits?)");
+        throw ToolError(a.picture +
+                        ": the picture could not be prepared (too large for the limits?)");
 
     // Format_RGB32 is the bitmap's own layout: the image borrows the pixels.
-    const QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(), picture.Height(),
-                       static_cast<qsizetype>(picture.Stride()) * 4, QImage::Format_RGB32);
+    const QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(),
+                       picture.Height(), static_cast<qsizetype>(picture.Stride()) * 4,
+                       QImage::Format_RGB32);
     QImageWriter writer(QString::fromStdString(a.output));
     if (!writer.write(image))
         throw ToolError("cannot write " + a.output + ": " + writer.errorString().toStdString());
     std::printf("size %dx%d\n", picture.Width(), picture.Height());
-    std::printf("image-rect %d %d %d %d\n", prep.ImageRect.Left, prep.ImageRect.Top, prep.ImageRect.Right,
-                prep.ImageRect.Bottom);
+    std::printf("image-rect %d %d %d %d\n", prep.ImageRect.Left, prep.ImageRect.Top,
+                prep.ImageRect.Right, prep.ImageRect.Bottom);
 }
 
-const CommandRegistration registration{300, [](CLI::App& app) {
+} // namespace
+
+void AddPrepareCommand(CLI::App& app) {
     auto a = std::make_shared<PrepareArguments>();
-    auto* cmd = app.add_subcommand("prepare", "load a picture and prepare it for a screen, as the saver does");
+    auto* cmd = app.add_subcommand("prepare",
+                                   "load a picture and prepare it for a screen, as the saver does");
     cmd->add_option("picture", a->picture, "picture file")->required();
     cmd->add_option("--size", a->size, "the screen (control) size, WIDTHxHEIGHT")->required();
-    cmd->add_option("--fit", a->fit, "ImageSize: 0 shrink, 1 crop, 2 scale, other leave")->check(CLI::Range(0, 255));
+    cmd->add_option("--fit", a->fit, "ImageSize: 0 shrink, 1 crop, 2 scale, other leave")
+        ->check(CLI::Range(0, 255));
     cmd->add_option("--color", a->color, "background colour 0xBBGGRR");
-    auto* previous = cmd->add_option("--previous", a->previous, "size WIDTHxHEIGHT of the previous picture");
-    cmd->add_flag("--pad-to-client", a->padToClient, "pad to the screen, as the preview does")->excludes(previous);
+    auto* previous =
+        cmd->add_option("--previous", a->previous, "size WIDTHxHEIGHT of the previous picture");
+    cmd->add_flag("--pad-to-client", a->padToClient, "pad to the screen, as the preview does")
+        ->excludes(previous);
     auto* backdrop = cmd->add_option("--backdrop", a->backdrop, "backdrop picture file");
-    cmd->add_option("--backdrop-mode", a->backdropMode, "1 tiled, 2 stretched")->check(CLI::Range(1, 2))->needs(backdrop);
+    cmd->add_option("--backdrop-mode", a->backdropMode, "1 tiled, 2 stretched")
+        ->check(CLI::Range(1, 2))
+        ->needs(backdrop);
     cmd->add_flag("--random-position", a->randomPosition, "place a smaller picture at random");
     cmd->add_option("--seed", a->seed, "seed of the random generator");
     cmd->add_option("--caption", a->caption, "caption text");
-    cmd->add_option("--caption-position", a->captionPosition, "1 below, 2 above, 3 bottom, 4 top, 5 at X, Y")
+    cmd->add_option("--caption-position", a->captionPosition,
+                    "1 below, 2 above, 3 bottom, 4 top, 5 at X, Y")
         ->check(CLI::Range(0, 255));
     cmd->add_option("--caption-x", a->captionX, "caption x for position 5");
     cmd->add_option("--caption-y", a->captionY, "caption y for position 5");
@@ -157,10 +170,12 @@ const CommandRegistration registration{300, [](CLI::App& app) {
     cmd->add_flag("--font-italic", a->font.Italic, "italic caption");
     cmd->add_flag("--font-underline", a->font.Underline, "underlined caption");
     cmd->add_flag("--font-strikeout", a->font.StrikeOut, "struck-out caption");
-    cmd->add_flag("--no-auto-rotate", a->noAutoRotate, "show photos as stored, ignoring EXIF orientation");
-    cmd->add_option("-o,--output", a->output, "output picture (format by extension, e.g. .png, .bmp)")->required();
+    cmd->add_flag("--no-auto-rotate", a->noAutoRotate,
+                  "show photos as stored, ignoring EXIF orientation");
+    cmd->add_option("-o,--output", a->output,
+                    "output picture (format by extension, e.g. .png, .bmp)")
+        ->required();
     cmd->callback([a] { Run(*a); });
-}};
+}
 
-} // namespace
 } // namespace imagesaver::tool

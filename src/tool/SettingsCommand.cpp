@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "settings/Settings.h"
@@ -52,7 +53,9 @@ void Run(const std::string& file, bool json) {
     if (!std::cout) throw ToolError("cannot write the output");
 }
 
-const CommandRegistration registration{100, [](CLI::App& app) {
+} // namespace
+
+void AddSettingsCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand(
         "settings", "read a .002 settings file as a saver beside it would and print every "
                     "setting, then the picture and music lists as resolved");
@@ -62,7 +65,6 @@ const CommandRegistration registration{100, [](CLI::App& app) {
         ->required();
     cmd->add_flag("--json", *json, "one JSON object whose members are the settings' field names");
     cmd->callback([file, json] { Run(*file, *json); });
-}};
+}
 
-} // namespace
 } // namespace imagesaver::tool

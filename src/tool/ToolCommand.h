@@ -1,14 +1,11 @@
 #pragma once
 
-// Each command of imagesaver-tool lives in its own file and registers itself here, so commands
-// are added without touching main.cpp.
+// The commands of imagesaver-tool, each in its own file; main.cpp lists them in the order
+// the help shows them.
 
 #include <CLI/CLI.hpp>
 
-#include <functional>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace imagesaver::tool {
 
@@ -17,13 +14,13 @@ struct ToolError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Adds a sub-command to the parser; the returned function runs it once parsed.
-using CommandFactory = std::function<void(CLI::App& app)>;
-
-struct CommandRegistration {
-    CommandRegistration(int order, CommandFactory factory);
-};
-
-std::vector<std::pair<int, CommandFactory>>& Commands();
+// Each adds its sub-command to the parser, with a callback that runs it once parsed.
+void AddTransitionCommand(CLI::App& app);
+void AddSettingsCommand(CLI::App& app);
+void AddEffectsCommand(CLI::App& app);
+void AddPrepareCommand(CLI::App& app);
+void AddFrameCommand(CLI::App& app);
+void AddGalleryCommand(CLI::App& app);
+void AddVersionCommand(CLI::App& app);
 
 } // namespace imagesaver::tool

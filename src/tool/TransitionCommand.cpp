@@ -2,9 +2,10 @@
 // writes every frame the control presents: an animated GIF or WebP, or numbered PNG files in a
 // folder. Authors use it to see an effect at their own pictures and speed without a screen.
 
-#include "pictures/PictureLoader.h"
 #include "control/Tavelscreen.h"
 #include "control/VirtualAnimationHost.h"
+#include "effects/Effect.h"
+#include "pictures/PictureLoader.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
@@ -316,31 +317,29 @@ void Run(const TransitionArguments& a) {
     sink->Finish();
 }
 
-const CommandRegistration registration{
-    60, [](CLI::App& app) {
-        auto args = std::make_shared<TransitionArguments>();
-        auto* cmd = app.add_subcommand(
-            "transition",
-            "render one transition between two pictures as an animation or PNG frames");
-        cmd->add_option("--from", args->from, "the outgoing picture")->required();
-        cmd->add_option("--to", args->to, "the incoming picture")->required();
-        cmd->add_option("--style", args->style, "effect number 0..150")
-            ->required()
-            ->check(CLI::Range(0, 150));
-        cmd->add_option("--step", args->step, "progress per frame in percent (default 4)")
-            ->check(CLI::Range(1, 100));
-        cmd->add_option("--delay", args->delay, "milliseconds per frame (default 30)")
-            ->check(CLI::Range(0, 65535));
-        cmd->add_flag("--reverse", args->reverse, "run from 100 down to 0");
-        cmd->add_option("--size", args->size,
-                        "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
-        cmd->add_option("--seed", args->seed,
-                        "seed of the random styles and positions (default 0)");
-        cmd->add_option("-o,--output", args->output,
-                        "OUT.gif, OUT.webp, or a folder for numbered PNG frames")
-            ->required();
-        cmd->callback([args] { Run(*args); });
-    }};
-
 } // namespace
+
+void AddTransitionCommand(CLI::App& app) {
+    auto args = std::make_shared<TransitionArguments>();
+    auto* cmd = app.add_subcommand(
+        "transition", "render one transition between two pictures as an animation or PNG frames");
+    cmd->add_option("--from", args->from, "the outgoing picture")->required();
+    cmd->add_option("--to", args->to, "the incoming picture")->required();
+    cmd->add_option("--style", args->style, "effect number 0.." + std::to_string(kEffectCount))
+        ->required()
+        ->check(CLI::Range(0, kEffectCount));
+    cmd->add_option("--step", args->step, "progress per frame in percent (default 4)")
+        ->check(CLI::Range(1, 100));
+    cmd->add_option("--delay", args->delay, "milliseconds per frame (default 30)")
+        ->check(CLI::Range(0, 65535));
+    cmd->add_flag("--reverse", args->reverse, "run from 100 down to 0");
+    cmd->add_option("--size", args->size,
+                    "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
+    cmd->add_option("--seed", args->seed, "seed of the random styles and positions (default 0)");
+    cmd->add_option("-o,--output", args->output,
+                    "OUT.gif, OUT.webp, or a folder for numbered PNG frames")
+        ->required();
+    cmd->callback([args] { Run(*args); });
+}
+
 } // namespace imagesaver::tool

@@ -3,12 +3,9 @@
 #include "tool/ToolCommand.h"
 
 namespace imagesaver::tool {
-namespace {
-
-const CommandRegistration registration{1000, [](CLI::App& app) {
+void AddVersionCommand(CLI::App& app) {
     auto* cmd = app.add_subcommand("version", "print the tool's version");
     cmd->callback([] { std::printf("imagesaver-tool 0.1.0\n"); });
-}};
+}
 
-} // namespace
 } // namespace imagesaver::tool

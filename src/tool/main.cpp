@@ -1,33 +1,29 @@
 // imagesaver-tool: the command line for authors and for diagnosing a saver. It never goes
 // through the saver's own command-line rules.
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "tool/ToolCommand.h"
 
-namespace imagesaver::tool {
+namespace {
 
-std::vector<std::pair<int, CommandFactory>>& Commands() {
-    static std::vector<std::pair<int, CommandFactory>> commands;
-    return commands;
-}
+using imagesaver::tool::ToolError;
 
-CommandRegistration::CommandRegistration(int order, CommandFactory factory) {
-    Commands().emplace_back(order, std::move(factory));
-}
+// The commands, in the order the help lists them.
+constexpr void (*kCommands[])(CLI::App&) = {
+    imagesaver::tool::AddTransitionCommand, imagesaver::tool::AddSettingsCommand,
+    imagesaver::tool::AddEffectsCommand,    imagesaver::tool::AddPrepareCommand,
+    imagesaver::tool::AddFrameCommand,      imagesaver::tool::AddGalleryCommand,
+    imagesaver::tool::AddVersionCommand,
+};
 
-} // namespace imagesaver::tool
+} // namespace
 
 int main(int argc, char** argv) {
-    using namespace imagesaver::tool;
     CLI::App app{"imagesaver-tool: inspect a saver's settings, effects and pictures"};
     app.require_subcommand(1);
-    auto& commands = Commands();
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, factory] : commands) factory(app);
+    for (auto add : kCommands) add(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -149,8 +149,9 @@ TEST_P(Sequences, AFailingFrame) {
     ControlRig rig(GetParam());
     rig.Show(Solid(8, 6, kRed));
     rig.Record();
-    rig.ctl->SetFrameEngine([](FrameState& s, const FrameHandlers&) {
-        if (*s.Progress == 40) throw std::runtime_error("frame failed");
+    rig.ctl->SetFrameEngine([](const FrameState& s, const FrameHandlers&) {
+        if (s.Progress == 40) throw std::runtime_error("frame failed");
+        return FrameOutcome{};
     });
     rig.ctl->SetPicture(&static_cast<const Bitmap&>(Solid(8, 6, kBlue)));
     if (!rig.ctl->Threaded) {

@@ -155,11 +155,11 @@ TEST(Tavelscreen, ClearDoesNothingWhileTheCatalogueHoldsTheFrameBuffer) {
     ControlRig rig;
     rig.ShowManually(Solid(8, 6, kRed));
     bool cleared = true;
-    rig.ctl->SetFrameEngine([&](FrameState& s, const FrameHandlers&) {
-        *s.ScreenLocked = true;
+    rig.ctl->Style = 128; // a catalogue style: the control holds the frame buffer meanwhile
+    rig.ctl->SetFrameEngine([&](const FrameState& s, const FrameHandlers&) {
         rig.ctl->Clear(); // as a handler of a locked frame would
         cleared = s.Screen->Empty();
-        *s.ScreenLocked = false;
+        return FrameOutcome{};
     });
     const Bitmap next = Solid(8, 6, kBlue);
     rig.ctl->SetPicture(&next);

@@ -39,11 +39,13 @@ TEST(ProgressExtents, WorkedValues) {
 }
 
 TEST(NearestInt, RoundsHalvesToEvenAndSaturates) {
+    // clang-format off
     const std::pair<double, int> cases[] = {
         {0.5, 0},   {1.5, 2},   {2.5, 2},  {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
         {-7.6, -8}, {1e300, std::numeric_limits<int>::max()},
         {-1e300, std::numeric_limits<int>::min()}, {std::nan(""), 0},
     };
+    // clang-format on
     for (auto [v, expected] : cases) EXPECT_EQ(NearestInt(v), expected) << v;
 }
 
@@ -117,6 +119,7 @@ struct SlatCase {
 
 TEST(SlatRow, AddsUntilTheBoundFails) {
     using B = TSlatBound;
+    // clang-format off
     const SlatCase cases[] = {
         {"right", {0, 0, 2, 10}, {5, 0}, B::LeftBelowWidth, {{0, 0, 2, 10}, {5, 0, 7, 10}, {10, 0, 12, 10}}},
         {"down", {0, 1, 12, 3}, {0, 4}, B::TopBelowHeight, {{0, 1, 12, 3}, {0, 5, 12, 7}, {0, 9, 12, 11}}},
@@ -129,6 +132,7 @@ TEST(SlatRow, AddsUntilTheBoundFails) {
         {"pitch 0 up", {0, 4, 12, 6}, {0, 0}, B::BottomNotNegative, {{0, 4, 12, 6}}},
         {"empty start", {0, 0, 0, 10}, {0, 0}, B::LeftBelowWidth, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const Region got = SlatRow(c.start, c.move, c.bound, 12, 10);
         const Region want = Region::FromRects(c.expected);

@@ -33,18 +33,25 @@ struct Recorder {
             Log.push_back(Locked && *Locked ? "before[locked]" : "before");
             SeenBefore.push_back(screen);
         };
-        h.OnAfterNewFrame = [this](Bitmap&, Bitmap& screen) {
-            Log.push_back(Locked && *Locked ? "after[locked]" : "after");
-            SeenAfter.push_back(screen);
-        };
-        h.InvalidatePictureRect = [this](const TRect& r) { Log.push_back(Str("invalidate", r)); };
-        h.UpdateNow = [this] { Log.push_back("update"); };
         if (customDraw)
             h.OnCustomDraw = [this](Bitmap&, Bitmap& screen) {
                 Log.push_back("custom");
                 FillRect(screen, {0, 0, 2, 2}, 0xff00ff00u);
             };
         return h;
+    }
+
+    // Applies the outcome as the control does, in its order: the invalidations, the
+    // after-frame event, the repaint.
+    std::function<void(const FrameOutcome&)> Apply(const Bitmap& screen) {
+        return [this, &screen](const FrameOutcome& o) {
+            for (const TRect& r : o.Invalidated.View()) Log.push_back(Str("invalidate", r));
+            if (o.Composed) {
+                Log.push_back(Locked && *Locked ? "after[locked]" : "after");
+                SeenAfter.push_back(screen);
+            }
+            if (o.RepaintNow) Log.push_back("update");
+        };
     }
 };
 
@@ -59,6 +66,7 @@ struct SequenceCase {
 };
 
 // 64 × 48 picture: at progress 50 X = 32, Y = 24, x2 = 16.
+// clang-format off
 const SequenceCase kSequences[] = {
     {"rectangle, two copies", 12, 50, false,
      {"before", "invalidate(0,0,17,48)", "invalidate(47,0,64,48)", "after", "update"}},
@@ -80,6 +88,7 @@ const SequenceCase kSequences[] = {
     {"outside the style range", 151, 50, false, {"before"}},
     {"largest byte", 255, 100, false, {"before"}},
 };
+// clang-format on
 
 TEST(FrameSequence, EventsAndInvalidationsInOrder) {
     for (const SequenceCase& c : kSequences) {
@@ -88,7 +97,7 @@ TEST(FrameSequence, EventsAndInvalidationsInOrder) {
         Recorder rec;
         rec.Locked = &t.Locked;
         FrameState s = t.State(c.Style, c.Progress, 4, c.Painting);
-        DrawFrame(s, rec.Handlers());
+        t.Draw(s, rec.Handlers(), rec.Apply(t.Screen));
         EXPECT_EQ(rec.Log, c.Expected);
         EXPECT_FALSE(t.Locked);
         // The before-frame handler always sees the complete outgoing image.
@@ -121,7 +130,7 @@ TEST(FrameStyleZero, CustomDrawFramesKeepWhatTheHandlerDrew) {
     Transition t(9, 7);
     Recorder rec;
     FrameState s = t.State(0, 40);
-    DrawFrame(s, rec.Handlers(true));
+    t.Draw(s, rec.Handlers(true), rec.Apply(t.Screen));
     EXPECT_EQ(rec.Log, (Log{"before", "custom", "invalidate(0,0,9,7)", "after", "update"}));
     EXPECT_EQ(t.Progress, 40);
     EXPECT_TRUE(SameSet(PixelsEqual(t.Screen, 0xff00ff00u), Region(TRect{0, 0, 2, 2})));
@@ -133,7 +142,7 @@ TEST(FrameStyleZero, CustomDrawFramesKeepWhatTheHandlerDrew) {
 
     // The handler draws over the outgoing image; at the end the incoming picture wins.
     FrameState end = t.State(0, 100);
-    DrawFrame(end, rec.Handlers(true));
+    t.Draw(end, rec.Handlers(true), rec.Apply(t.Screen));
     EXPECT_TRUE(t.Screen == t.New);
 }
 
@@ -143,7 +152,9 @@ TEST(FrameEngine, RejectsMissingOrMismatchedBitmaps) {
     s.NewImage = nullptr;
     EXPECT_THROW(DrawFrame(s, {}), std::invalid_argument);
     s = t.State(1, 50);
-    s.Progress = nullptr;
+    s.Progress = 101;
+    EXPECT_THROW(DrawFrame(s, {}), std::invalid_argument);
+    s.Progress = -1;
     EXPECT_THROW(DrawFrame(s, {}), std::invalid_argument);
     Bitmap smaller(8, 7);
     s = t.State(60, 50);

@@ -37,6 +37,7 @@ TEST(FramePictureGeometry, InvalidatedRectangleMapping) {
         TPictureLayout Layout;
         TRect R, Expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"stretch alone", {{0, 0, 400, 300}, {0, 0, 800, 600}, true, false, false},
          {0, 0, 200, 150}, {0, 0, 400, 300}},
@@ -49,6 +50,7 @@ TEST(FramePictureGeometry, InvalidatedRectangleMapping) {
         {"a rectangle wholly outside collapses", {{0, 0, 640, 480}, {0, 0, 800, 600}, false, false, false},
          {700, 10, 900, 20}, {640, 10, 640, 20}},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(MapPictureRect(c.R, c.Layout), c.Expected) << c.Name;
 }
 

@@ -67,6 +67,7 @@ TEST(FrameRegionStyles, BarKinds) {
         int A, Kh;
         std::vector<TRect> Expected; // rows of a 100 × 20 picture
     };
+    // clang-format off
     const Case cases[] = {
         {"from the left", 30, 2, {{0, 0, 30, 5}, {0, 10, 30, 15}}},
         {"both sides", 30, 3, {{70, 0, 100, 5}, {0, 5, 30, 10}, {70, 10, 100, 15}, {0, 15, 30, 20}}},
@@ -75,6 +76,7 @@ TEST(FrameRegionStyles, BarKinds) {
         {"right then left, second half", 130, 5,
          {{0, 0, 100, 5}, {0, 5, 30, 10}, {0, 10, 100, 15}, {0, 15, 30, 20}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         RegionBuilder expected;
         for (const TRect& r : c.Expected) expected.Add(r);

@@ -3,6 +3,7 @@
 // Small synthetic pictures and a frame harness for the frame engine's tests.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ inline Bitmap Pattern(int w, int h, std::uint32_t salt = 0) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.At(x, y) = kOpaque | ((static_cast<std::uint32_t>(y * w + x) * 2654435761u + salt) & 0xffffffu);
+            b.At(x, y) = kOpaque |
+                         ((static_cast<std::uint32_t>(y * w + x) * 2654435761u + salt) & 0xffffffu);
     return b;
 }
 
@@ -50,16 +52,17 @@ inline bool SameSet(const Region& a, const Region& b) {
 // colour, as it would hold the previous frame).
 struct Transition {
     Bitmap Old, New, Screen;
-    std::uint8_t Progress = 0;
-    bool Locked = false;
+    int Progress = 0;
+    bool Locked = false; // held as the control holds it, around frames that hold the screen
 
     Transition(Bitmap oldImage, Bitmap newImage)
-        : Old(std::move(oldImage)), New(std::move(newImage)), Screen(Old.Width(), Old.Height(), 0xff777777u) {}
+        : Old(std::move(oldImage)), New(std::move(newImage)),
+          Screen(Old.Width(), Old.Height(), 0xff777777u) {}
     Transition(int w, int h, Pixel oldColour = kOld, Pixel newColour = kNew)
         : Transition(Bitmap(w, h, oldColour), Bitmap(w, h, newColour)) {}
 
     FrameState State(int style, int progress, int step = 4, bool painting = false) {
-        Progress = static_cast<std::uint8_t>(progress);
+        Progress = progress;
         FrameState s;
         s.OldImage = &Old;
         s.NewImage = &New;
@@ -67,10 +70,24 @@ struct Transition {
         s.Style = style;
         s.EffectProc = CatalogueProc(style);
         s.Step = step;
-        s.Progress = &Progress;
+        s.Progress = progress;
         s.Painting = painting;
-        s.ScreenLocked = &Locked;
         return s;
+    }
+
+    // Draws the frame as the control does: the screen held for the styles that hold it, the
+    // progress jump applied; `after` runs where the control fires its after-frame event.
+    FrameOutcome Draw(const FrameState& s, const FrameHandlers& h,
+                      const std::function<void(const FrameOutcome&)>& after = {}) {
+        struct Release {
+            bool& flag;
+            ~Release() { flag = false; }
+        } release{Locked};
+        Locked = StyleHoldsScreen(s.Style);
+        const FrameOutcome outcome = DrawFrame(s, h);
+        if (outcome.Finished) Progress = 100;
+        if (after) after(outcome);
+        return outcome;
     }
 
     // Draws one frame; with `observe` an OnBeforeNewFrame handler is set, which makes the
@@ -79,7 +96,7 @@ struct Transition {
         FrameState s = State(style, progress, step);
         FrameHandlers h;
         if (observe) h.OnBeforeNewFrame = [](Bitmap&, Bitmap&) {};
-        DrawFrame(s, h);
+        Draw(s, h);
         return Screen;
     }
 };

@@ -61,6 +61,7 @@ TEST_P(Entry, OpensOneWindowForTheMode) {
     EXPECT_EQ(frontEnd.calls, c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Entry,
     ::testing::Values(
@@ -82,6 +83,7 @@ TEST(Entry, ASecondInstanceEndsAtOnceWithoutReadingAnything) {
     SaverFolder folder;
     folder.Write("Saver.002", "[Set]\r\nScrName=from the file\r\n");
     const InstanceGuard running = InstanceGuard::Acquire(GuardName());
+// clang-format on
     ASSERT_TRUE(running.Held());
     Settings.ScrName = "untouched";
     RecordingFrontEnd frontEnd(5);

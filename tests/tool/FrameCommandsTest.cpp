@@ -35,7 +35,9 @@ QImage Picture(int w, int h, int seed) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb((x * 7 + seed * 50) & 0xff, (y * 5 + seed * 90) & 0xff, (x * y + seed) & 0xff));
+            image.setPixel(x, y,
+                           qRgb((x * 7 + seed * 50) & 0xff, (y * 5 + seed * 90) & 0xff,
+                                (x * y + seed) & 0xff));
     return image;
 }
 
@@ -55,8 +57,9 @@ class FrameCommandsTest : public QObject {
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     Run Frame(int style, int progress, const QString& out, const QStringList& more = {}) {
-        return Tool(QStringList{"frame", "--from", oldPng, "--to", newPng, "--style", QString::number(style),
-                                "--progress", QString::number(progress), "-o", out} +
+        return Tool(QStringList{"frame", "--from", oldPng, "--to", newPng, "--style",
+                                QString::number(style), "--progress", QString::number(progress),
+                                "-o", out} +
                     more);
     }
 
@@ -83,14 +86,16 @@ private slots:
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), imagesaver::kEffectCount);
         for (int n = 1; n <= imagesaver::kEffectCount; ++n)
-            QCOMPARE(lines[n - 1], QStringLiteral("%1\t%2").arg(n).arg(QString::fromUtf8(imagesaver::Effects(n).Name)));
+            QCOMPARE(lines[n - 1], QStringLiteral("%1\t%2").arg(n).arg(
+                                       QString::fromUtf8(imagesaver::Effects(n).Name)));
     }
 
     void everyStyleAtProgress100IsTheIncomingPicture() {
         for (int style = 0; style <= imagesaver::kEffectCount; ++style) {
             const QString out = Path(QStringLiteral("end%1.png").arg(style));
             const Run r = Frame(style, 100, out);
-            QVERIFY2(r.exitCode == 0, qPrintable(QStringLiteral("style %1: %2").arg(style).arg(r.err)));
+            QVERIFY2(r.exitCode == 0,
+                     qPrintable(QStringLiteral("style %1: %2").arg(style).arg(r.err)));
             QVERIFY2(Load(out) == newImage, qPrintable(QStringLiteral("style %1").arg(style)));
         }
     }
@@ -111,7 +116,8 @@ private slots:
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
                 const QRgb want = x < 20 ? newImage.pixel(x + 20, y) : oldImage.pixel(x - 20, y);
-                QVERIFY2(frame.pixel(x, y) == want, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(frame.pixel(x, y) == want,
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
     }
 
@@ -131,6 +137,7 @@ private slots:
         QVERIFY(Load(a) != Load(c));
     }
 
+    // clang-format off
     void badInputIsAClearError_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message"); // part of stderr; empty: any message
@@ -154,6 +161,7 @@ private slots:
         QTest::newRow("gallery sizes differ") << QStringList{"gallery", "--from", oldPng, "--to", otherSizePng, "-o", out} << "same size";
         QTest::newRow("gallery progress") << QStringList{"gallery", "--from", oldPng, "--to", newPng, "--progress", "200", "-o", out} << "progress";
     }
+    // clang-format on
 
     void badInputIsAClearError() {
         QFETCH(QStringList, arguments);
@@ -167,7 +175,8 @@ private slots:
 
     void galleryLaysOutAllEffects() {
         const QString out = Path("sheet.png");
-        const Run r = Tool({"gallery", "--from", oldPng, "--to", newPng, "--tile", "32x24", "--progress", "30", "-o", out});
+        const Run r = Tool({"gallery", "--from", oldPng, "--to", newPng, "--tile", "32x24",
+                            "--progress", "30", "-o", out});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QImage sheet = Load(out);
         QVERIFY(!sheet.isNull());
