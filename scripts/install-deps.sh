@@ -19,7 +19,7 @@ packages=(
   mate-backgrounds xvfb python3-xlib python3-pil
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libjpeg-turbo-progs libvips-tools hyperfine)
+  packages+=(libjpeg-turbo-progs libvips-tools hyperfine ffmpeg)
 fi
 
 sudo_cmd=()

@@ -239,6 +239,7 @@ bool TCustomTavelscreen::HandlePaint(const TRect* clip) {
 void TCustomTavelscreen::Clear() {
     if (FBusy || FScreen.Empty() || FScreenLocked) return;
     FScreen = Bitmap();
+    FFrameMemory.Forget();
     Invalidate();
 }
 

@@ -221,6 +221,7 @@ private:
     Bitmap FScreen;
     std::unique_ptr<Bitmap> FOldImage;
     std::unique_ptr<Bitmap> FNewImage;
+    FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
     Bitmap FBuffer;
     const TRect* FPaintClip = nullptr; // set while a clipped paint runs
     bool FBufferComplete = false;      // FBuffer was composed whole at its present size
