@@ -199,8 +199,10 @@ void BM_StretchRowByRow(benchmark::State& state) {
     const int w = Width(state), h = Height(state);
     const Bitmap src = Picture(w, 1, 1);
     Bitmap dest(w, h);
+    StretchColumns columns;
     Measure(state, w, h, [&] {
-        for (int y = 0; y < h; ++y) StretchCopy(dest, w / 10, y, w * 4 / 5, 1, src, 0, 0, w, 1);
+        for (int y = 0; y < h; ++y)
+            StretchCopy(dest, w / 10, y, w * 4 / 5, 1, src, 0, 0, w, 1, &columns);
     });
 }
 

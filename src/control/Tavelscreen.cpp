@@ -214,9 +214,10 @@ void TCustomTavelscreen::Paint() {
         if (!FStretch)
             DrawBitmap(FBuffer, FPictureRect.Left, FPictureRect.Top, FScreen);
         else if (FStretchFine)
-            StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds());
+            StretchRect(FBuffer, FitRect(FPictureRect, client), FScreen, FScreen.Bounds(),
+                        &FPaintColumns);
         else
-            StretchRect(FBuffer, client, FScreen, FScreen.Bounds());
+            StretchRect(FBuffer, client, FScreen, FScreen.Bounds(), &FPaintColumns);
     }
     FBufferComplete = true;
 }

@@ -13,6 +13,7 @@
 #include "frames/FrameEngine.h"
 #include "pictures/PicturePreparation.h"
 #include "platform/Bitmap.h"
+#include "platform/Blit.h"
 #include "platform/Rect.h"
 
 #include <atomic>
@@ -223,6 +224,7 @@ private:
     std::unique_ptr<Bitmap> FNewImage;
     FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
     Bitmap FBuffer;
+    StretchColumns FPaintColumns;      // every frame of a stretched picture has the same columns
     const TRect* FPaintClip = nullptr; // set while a clipped paint runs
     bool FBufferComplete = false;      // FBuffer was composed whole at its present size
     TRect FPictureRect;

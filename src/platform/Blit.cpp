@@ -27,8 +27,8 @@
 //    lies outside the destination, so a clipped tiling shows the same pattern as an unclipped one.
 //
 // Hot paths: unscaled copies are one memcpy per row; stretched copies compute the source column
-// of every destination column once per call (and reuse the previous call's table when the
-// columns are the same, as for pictures moved one row at a time), then per row either memcpy the
+// of every destination column once per call (or once per run, when the caller keeps the table
+// in a StretchColumns for pictures moved one row at a time), then per row either memcpy the
 // previous output row (same source row), memcpy the source row (1:1 columns), or gather through
 // the table (eight pixels at a time with AVX2 where the processor has it).
 // DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans;
@@ -202,33 +202,51 @@ AxisMap MapAxis(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent
     return map;
 }
 
-// The column map of the previous stretch on this thread: effects that move a picture row by row
-// stretch one row at a time with the same columns, and the map costs as much as the row.
+// The key of a column map: equal keys give equal maps.
 struct AxisKey {
     i64 DOrigin, DExtent, SOrigin, SExtent;
     int DestSize, SrcSize;
     friend bool operator==(const AxisKey&, const AxisKey&) = default;
 };
 
+} // namespace
+
+struct StretchColumns::Table {
+    AxisKey Key{};
+    AxisMap Map;
+    bool Valid = false;
+};
+
+StretchColumns::StretchColumns() : table_(std::make_unique<Table>()) {
+}
+StretchColumns::~StretchColumns() = default;
+
+namespace {
+
+// The column map of this copy: the one kept in `columns` when its key matches, else computed
+// (and kept there, when the caller keeps one).
 const AxisMap& ColumnMap(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i64 sExtent,
-                         int srcSize) {
-    thread_local AxisKey lastKey{};
-    thread_local AxisMap last;
-    thread_local bool valid = false;
-    const AxisKey key{dOrigin, dExtent, sOrigin, sExtent, destSize, srcSize};
-    if (!valid || !(key == lastKey)) {
-        valid = false; // stays so if MapAxis throws
-        last = MapAxis(dOrigin, dExtent, destSize, sOrigin, sExtent, srcSize);
-        lastKey = key;
-        valid = true;
+                         int srcSize, StretchColumns* columns, AxisMap& scratch) {
+    if (!columns) {
+        scratch = MapAxis(dOrigin, dExtent, destSize, sOrigin, sExtent, srcSize);
+        return scratch;
     }
-    return last;
+    StretchColumns::Table& t = columns->Get();
+    const AxisKey key{dOrigin, dExtent, sOrigin, sExtent, destSize, srcSize};
+    if (!t.Valid || !(key == t.Key)) {
+        t.Valid = false; // stays so if MapAxis throws
+        t.Map = MapAxis(dOrigin, dExtent, destSize, sOrigin, sExtent, srcSize);
+        t.Key = key;
+        t.Valid = true;
+    }
+    return t.Map;
 }
 
 void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy,
-             i64 sw, i64 sh) {
+             i64 sw, i64 sh, StretchColumns* kept) {
     if (dest.Empty() || src.Empty()) return;
-    const AxisMap& columnMap = ColumnMap(dx, dw, dest.Width(), sx, sw, src.Width());
+    AxisMap scratch;
+    const AxisMap& columnMap = ColumnMap(dx, dw, dest.Width(), sx, sw, src.Width(), kept, scratch);
     if (columnMap.Source.empty()) return;
     AxisMap my = MapAxis(dy, dh, dest.Height(), sy, sh, src.Height());
     if (my.Source.empty()) return;
@@ -305,15 +323,16 @@ void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRec
 }
 
 void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
-                 int sw, int sh) {
-    Stretch(dest, dx, dy, dw, dh, src, sx, sy, sw, sh);
+                 int sw, int sh, StretchColumns* columns) {
+    Stretch(dest, dx, dy, dw, dh, src, sx, sy, sw, sh, columns);
 }
 
-void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect) {
+void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect,
+                 StretchColumns* columns) {
     Stretch(dest, destRect.Left, destRect.Top, static_cast<i64>(destRect.Right) - destRect.Left,
             static_cast<i64>(destRect.Bottom) - destRect.Top, src, srcRect.Left, srcRect.Top,
             static_cast<i64>(srcRect.Right) - srcRect.Left,
-            static_cast<i64>(srcRect.Bottom) - srcRect.Top);
+            static_cast<i64>(srcRect.Bottom) - srcRect.Top, columns);
 }
 
 void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {

@@ -3,6 +3,8 @@
 // Block copies over bitmaps. Every operation clips to the destination (and to the source where
 // it reads one), so callers may pass rectangles that reach outside either.
 
+#include <memory>
+
 #include "platform/Bitmap.h"
 #include "platform/Region.h"
 
@@ -15,6 +17,24 @@ void DrawBitmap(Bitmap& dest, int x, int y, const Bitmap& src);
 // Copies srcRect of src unscaled to (x, y) of dest.
 void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRect);
 
+// The column table of the last stretched copy made with it. A caller that stretches row after
+// row with the same columns (a picture moved one row at a time) keeps one for the run and hands
+// it to each copy, so the table is computed once; a copy without one computes its own. It
+// belongs to its owner and is not shared between threads.
+class StretchColumns {
+public:
+    StretchColumns();
+    ~StretchColumns();
+    StretchColumns(const StretchColumns&) = delete;
+    StretchColumns& operator=(const StretchColumns&) = delete;
+
+    struct Table; // Blit.cpp
+    Table& Get() { return *table_; }
+
+private:
+    std::unique_ptr<Table> table_;
+};
+
 // Copies the source rectangle (sx, sy, sw, sh) stretched onto the destination rectangle
 // (dx, dy, dw, dh), nearest neighbour, sampling the source at each destination pixel's centre.
 // Extents are signed: a negative extent mirrors that axis, as a stretching block copy does.
@@ -23,9 +43,10 @@ void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRec
 // Right := L − 1 covers exactly L .. R − 1 (Blit.cpp states the conventions in full).
 // Only the part inside dest is drawn; a copy whose source is dest reads the source as it was.
 void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
-                 int sw, int sh);
+                 int sw, int sh, StretchColumns* columns = nullptr);
 // StretchCopy from rectangle to rectangle.
-void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect);
+void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect,
+                 StretchColumns* columns = nullptr);
 
 // Draws src unscaled at (0, 0) onto dest, changing only the pixels inside clip.
 void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip);

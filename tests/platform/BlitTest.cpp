@@ -248,11 +248,12 @@ TEST(Blit, RowByRowStretchesMatchTheWholeStretch) {
     const Bitmap src = Numbered(30, 12);
     const Bitmap start(25, 12, kFill);
     Bitmap rows = start;
+    StretchColumns columns;
     for (int y = 0; y < 12; ++y) {
-        StretchCopy(rows, -3, y, 29, 1, src, 2, y, 27, 1);
+        StretchCopy(rows, -3, y, 29, 1, src, 2, y, 27, 1, &columns);
         Bitmap other = Numbered(7, 3);
-        StretchCopy(other, 8, 0, -10, 3, other, 0, 0, 7, 3);
-        StretchCopy(rows, -3, y, 29, 1, src, 2, y, 27, 1); // same columns again
+        StretchCopy(other, 8, 0, -10, 3, other, 0, 0, 7, 3, &columns); // other columns between
+        StretchCopy(rows, -3, y, 29, 1, src, 2, y, 27, 1, &columns);   // same columns again
     }
     EXPECT_EQ(rows, ModelStretch(start, -3, 0, 29, 12, src, 2, 0, 27, 12));
 }
