@@ -6,6 +6,8 @@
 # conversion and output cancel out); ours is `imagesaver-tool transition --time`, which runs the
 # transition through the control on its virtual clock (frames composed and painted, nothing
 # written). CPU time, not wall time: the machine may be shared.
+# Last, the fade alone against the memory-traffic limit (a pass reading two frames and writing
+# one), wall time, one thread and every core, from bench/frames in the same run.
 # Usage: bench/compare-xfade.sh   (BUILD_DIR, default build-frames; SIZES, default "1080p 4K";
 #   OUR_STEP, the saver's step in percent, default 2)
 set -euo pipefail
@@ -15,7 +17,7 @@ build_dir=${BUILD_DIR:-build-frames}
 if [[ ! -f "$build_dir/build.ninja" ]]; then
   cmake -G Ninja -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DIMAGESAVER_WERROR=ON >/dev/null
 fi
-ninja -C "$build_dir" -j2 imagesaver-tool >&2
+ninja -C "$build_dir" -j2 imagesaver-tool frames_bench >&2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 QT_QPA_PLATFORM=offscreen python3 - "$build_dir/src/tool/imagesaver-tool" "$work" \
@@ -57,10 +59,7 @@ def xfade(a, b, transition, frames_in_transition, threads):
 def ours(a, b, style, size, threads):
     w, h = dims[size]
     cmd = [tool, "transition", "--from", a, "--to", b, "--style", str(style), "--size", f"{w}x{h}",
-           "--step", step, "--time"]
-    if threads != 1 or "--threads" in subprocess.run([tool, "transition", "--help"],
-                                                    capture_output=True, text=True).stdout:
-        cmd += ["--threads", str(threads)]
+           "--step", step, "--threads", str(threads), "--time"]
     out = cpu_of(cmd)[1]
     m = re.search(r"(\d+) frames .*?([\d.]+) CPU ms per frame", out)
     return float(m.group(2)), int(m.group(1))
@@ -84,4 +83,18 @@ for threads in sorted({1, cores}):
             rows[(name, style)].append(f"{theirs:9.1f} / {mine:6.1f} / {theirs / mine:5.1f}x")
     for (name, style), cells in rows.items():
         print(f"{name + ' <-> ' + str(style):<26}" + "".join(f"{c:>32}" for c in cells))
+PY
+"$build_dir/bench/frames/frames_bench" --benchmark_filter='^(stream|fade)/' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$work/stream.json" --benchmark_out_format=json >/dev/null
+python3 - "$work/stream.json" <<'PY'
+import json, sys
+med = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+       if b.get("aggregate_name") == "median"}
+print("\nthe fade (style 118, progress 50) against the memory-traffic limit, wall ms per frame")
+print(f"{'size':<7}{'threads':>8}{'limit':>9}{'fade':>9}{'ratio':>8}")
+for key in sorted(k[len("stream/"):] for k in med if k.startswith("stream/")):
+    size, threads = key.split("/")
+    limit, fade = med["stream/" + key], med["fade/" + key]
+    print(f"{size:<7}{threads:>8}{limit:>9.2f}{fade:>9.2f}{fade / limit:>7.2f}x")
 PY

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# The animation's threaded tests under ThreadSanitizer: the worker loop, the hand-over channel,
-# and stopping, destroying and switching Manual while the worker runs. Only the targets those
-# tests need are built, so this stays a few minutes on two cores.
+# The threaded tests under ThreadSanitizer: the animation's worker loop, the hand-over channel,
+# and stopping, destroying and switching Manual while the worker runs; the band pool that
+# composes a frame's rows in parallel, alone and under every style's frames. Only the targets
+# those tests need are built, so this stays a few minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TSAN_BUILD_DIR:-build-tsan}
 cmake -G Ninja -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIMAGESAVER_WERROR=ON \
   -DIMAGESAVER_SANITIZE=thread -DIMAGESAVER_BENCH=OFF -DIMAGESAVER_FUZZ=OFF >/dev/null
-ninja -C "$build_dir" -j2 control_animation_test
+ninja -C "$build_dir" -j2 control_animation_test platform_tests frames_tests
 # Kernels with a large mmap randomisation break ThreadSanitizer's memory layout; run without
 # address-space randomisation when setarch can switch it off.
 run=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "${run[@]}" "$build_dir/tests/control/control_animation_test" --gtest_repeat=3 \
+  --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  "${run[@]}" "$build_dir/tests/platform/platform_tests" --gtest_filter='*BandPool*' \
+  --gtest_repeat=3 --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  "${run[@]}" "$build_dir/tests/frames/frames_tests" --gtest_filter='*FrameMemory*' \
   --gtest_brief=1

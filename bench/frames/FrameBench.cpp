@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "effects/Effect.h"
+#include "frames/Fade.h"
 #include "frames/FrameEngine.h"
 #include "frames/ProgressExtents.h"
 #include "frames/RegionStyles.h"
+#include "platform/BandPool.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -105,6 +107,34 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
     if (style >= 1 && style <= kEffectCount) state.SetLabel(Effects(style).Name);
 }
 
+// The memory-traffic limit of a frame that reads two pictures and writes one: the cheapest such
+// pass (a bytewise OR) over the same bands and threads as the fade below. Wall time: with more
+// than one thread the question is how soon the frame is ready.
+void Stream(benchmark::State& state, Size size, int threads) {
+    Pictures& p = PicturesOf(size);
+    BandPool pool(threads);
+    const auto w = static_cast<std::size_t>(size.W);
+    for (auto _ : state) {
+        pool.ForBands(size.H, 8, [&](int first, int last) {
+            Pixel* __restrict d = p.Screen.Data() + w * static_cast<std::size_t>(first);
+            const Pixel* __restrict a = p.Old.Data() + w * static_cast<std::size_t>(first);
+            const Pixel* __restrict b = p.New.Data() + w * static_cast<std::size_t>(first);
+            for (std::size_t i = 0, n = w * static_cast<std::size_t>(last - first); i < n; ++i)
+                d[i] = a[i] | b[i];
+        });
+        benchmark::ClobberMemory();
+    }
+}
+
+void FadeBands(benchmark::State& state, Size size, int threads) {
+    Pictures& p = PicturesOf(size);
+    BandPool pool(threads);
+    for (auto _ : state) {
+        BlendImages(p.Screen, p.Old, p.New, 50, &pool);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BuildRegion(benchmark::State& state, int style, int progress) {
     const TProgressExtents m = ProgressExtents({0, 0, 3840, 2160}, 4, progress);
     SetRandSeed(1);
@@ -128,6 +158,16 @@ int main(int argc, char** argv) {
                                              Frame, size, style, progress)
                     ->Unit(benchmark::kMillisecond);
     }
+    for (const Size& size : kSizes)
+        for (int threads : {1, BandPool::HardwareThreads()}) {
+            const std::string suffix = std::string("/") + size.Name + "/" + std::to_string(threads);
+            benchmark::RegisterBenchmark(("stream" + suffix).c_str(), Stream, size, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("fade" + suffix).c_str(), FadeBands, size, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     for (int style : {65, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
             benchmark::RegisterBenchmark(

@@ -33,6 +33,11 @@ void TCustomTavelscreen::PrepareBuffers() {
     const Pixel color = ColorToPixel(FColor);
     FScreen.Resize(FPicture.Width(), FPicture.Height(), color);
     FFrameMemory.Forget(); // a new transition: new pictures, perhaps at old addresses
+    const int threads = FFrameThreads > 0 ? FFrameThreads : BandPool::HardwareThreads();
+    if (threads <= 1)
+        FBandPool.reset();
+    else if (!FBandPool || FBandPool->Threads() != threads)
+        FBandPool = std::make_unique<BandPool>(threads);
     CalcPictureRect();
 
     // The outgoing image is what the user saw where the new picture will be. A back buffer that
@@ -86,6 +91,7 @@ void TCustomTavelscreen::DrawFrame() {
     state.Progress = FProgress;
     state.Painting = FPainting;
     state.Memory = &FFrameMemory;
+    state.Pool = FBandPool.get();
 
     // No event fires while the control is being destroyed.
     FrameHandlers handlers;

@@ -29,7 +29,7 @@ void RegionFrameWhole(const TBuiltInFrame& f, const Region& region) {
     else if (f.Progress == 0) {
         if (f.Outgoing) DrawBitmap(screen, 0, 0, *f.Outgoing);
     } else
-        ComposeThroughRegion(screen, f.Outgoing, *f.NewImage, region);
+        ComposeThroughRegion(screen, f.Outgoing, *f.NewImage, region, f.Pool);
 }
 
 // The set of pixels that show the incoming picture when every copy the frame draws is unscaled
@@ -128,26 +128,30 @@ TInvalidRects RectangleFrame(const TBuiltInFrame& f, const TProgressExtents& m) 
     else if (f.Memory)
         f.Memory->Forget();
     TInvalidRects invalid;
-    for (int i = 0; i < copies.Count; ++i) invalid.Add(copies.Copies[static_cast<std::size_t>(i)].D);
+    for (int i = 0; i < copies.Count; ++i)
+        invalid.Add(copies.Copies[static_cast<std::size_t>(i)].D);
     return invalid;
 }
 
 void RegionFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
-    Bitmap& screen = *f.Screen;
     // Built at every progress: the random styles' draws are part of the sequence.
     Region region = StyleRegion(f.Style, m, f.Progress);
     FrameMemory* memory = MemoryOf(f);
     if (memory) {
-        Region shown = f.Progress == 100 ? Region(f.NewImage->Bounds())
-                       : f.Progress == 0 ? Region()
-                                         : std::move(region.Intersect(Region(f.NewImage->Bounds())));
+        // At 0 and 100 the region was built for its draws only.
+        Region shown;
+        if (f.Progress == 100) {
+            shown = Region(f.NewImage->Bounds());
+        } else if (f.Progress > 0) {
+            shown = std::move(region);
+            shown.Intersect(Region(f.NewImage->Bounds()));
+        }
         if (UpdateFromMemory(*memory, f, shown)) {
             Remember(*memory, f, std::move(shown));
             return;
         }
         memory->Forget();
-        if (f.Progress > 0 && f.Progress < 100) region = shown;
-        RegionFrameWhole(f, region);
+        RegionFrameWhole(f, shown);
         Remember(*memory, f, std::move(shown));
         return;
     }
@@ -160,7 +164,7 @@ void FadeFrame(const TBuiltInFrame& f) {
     if (f.Progress == 100)
         DrawBitmap(screen, 0, 0, *f.NewImage);
     else
-        BlendImages(screen, f.Outgoing ? *f.Outgoing : screen, *f.NewImage, f.Progress);
+        BlendImages(screen, f.Outgoing ? *f.Outgoing : screen, *f.NewImage, f.Progress, f.Pool);
 }
 
 void PivotFrame(const TBuiltInFrame& f, const TProgressExtents& m) {

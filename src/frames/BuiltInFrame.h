@@ -5,6 +5,7 @@
 
 #include "frames/FrameMemory.h"
 #include "frames/FrameOutcome.h"
+#include "platform/BandPool.h"
 #include "platform/Bitmap.h"
 
 namespace imagesaver {
@@ -23,6 +24,8 @@ struct TBuiltInFrame {
     // transition. The frame is then drawn from it where it can be, and it is updated to
     // describe the new frame (or cleared when the new frame cannot be described).
     FrameMemory* Memory = nullptr;
+    // Optional: composes the rows of the fade and of the region styles in parallel bands.
+    BandPool* Pool = nullptr;
 };
 
 // Draws the frame; returns the rectangles the frame invalidates: the destination of every copy

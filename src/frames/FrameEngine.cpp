@@ -91,6 +91,7 @@ FrameOutcome DrawFrame(const FrameState& st, const FrameHandlers& h) {
         frame.Step = st.Step;
         frame.Progress = st.Progress;
         frame.Memory = st.Memory;
+        frame.Pool = st.Pool;
         outcome.Composed = true;
         outcome.Invalidated = ComposeBuiltInFrame(frame);
     }

@@ -14,8 +14,8 @@
 #include <QImage>
 #include <QString>
 #include <array>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +44,7 @@ struct TransitionArguments {
     std::uint32_t seed = 0;
     std::string output;
     bool time = false;
+    int threads = 0;
 };
 
 std::string Lower(std::string s) {
@@ -291,6 +292,7 @@ void Run(const TransitionArguments& a) {
     control.SetBgMode(bmNone);
     control.SetCenter(true);
     control.Threaded = false; // the frames follow one another on the virtual clock
+    control.SetFrameThreads(a.threads);
     const bool prepared = !a.size.empty();
     if (prepared) {
         const auto [w, h] = ParseSize(a.size);
@@ -363,6 +365,9 @@ void AddTransitionCommand(CLI::App& app) {
     cmd->add_option("--seed", args->seed, "seed of the random styles and positions (default 0)");
     cmd->add_option("-o,--output", args->output,
                     "OUT.gif, OUT.webp, or a folder for numbered PNG frames");
+    cmd->add_option("--threads", args->threads,
+                    "threads composing each frame (default 0: one per hardware thread)")
+        ->check(CLI::Range(0, 256));
     cmd->add_flag("--time", args->time,
                   "write nothing; print the frame count and the CPU milliseconds per frame");
     cmd->callback([args] { Run(*args); });

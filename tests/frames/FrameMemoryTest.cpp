@@ -1,6 +1,6 @@
-// Frames drawn from the previous frame (FrameMemory) against frames drawn from scratch: every
-// style, every step of whole transitions forwards and backwards, identical bytes and an
-// identical generator state after every frame.
+// Frames drawn from the previous frame (FrameMemory), in parallel bands, against frames drawn
+// from scratch on one thread: every style, every step of whole transitions forwards and
+// backwards, identical bytes and an identical generator state after every frame.
 
 #include <gtest/gtest.h>
 
@@ -31,25 +31,29 @@ std::vector<int> Progresses(int step, bool reverse) {
     return out;
 }
 
-struct Run {
+struct FrameRun {
     std::vector<Bitmap> Frames;
     std::vector<std::uint32_t> Seeds; // the generator after each frame
     int Remembered = 0;               // frames after which the memory described the buffer
 };
 
 // A whole transition; with `memory` the frame buffer carries over from frame to frame as in the
-// control, without it every frame starts from a buffer of junk.
-Run Transition_(int style, int step, bool reverse, Size size, bool memory) {
+// control and the rows are composed in parallel bands, without it every frame starts from a
+// buffer of junk on one thread.
+FrameRun WholeTransition(int style, int step, bool reverse, Size size, bool memory) {
     Transition t(Pattern(size.W, size.H, 1), Pattern(size.W, size.H, 99));
     FrameMemory kept;
-    Run run;
+    BandPool pool(3);
+    FrameRun run;
     SetRandSeed(12345);
     for (int p : Progresses(step, reverse)) {
         FrameState s = t.State(style, p, step);
-        if (memory)
+        if (memory) {
             s.Memory = &kept;
-        else
+            s.Pool = &pool;
+        } else {
             t.Screen.Reset(size.W, size.H, 0xff5a5a5au);
+        }
         t.Draw(s, {});
         run.Frames.push_back(t.Screen);
         run.Seeds.push_back(RandSeed());
@@ -71,8 +75,8 @@ TEST_P(FrameMemoryTest, EveryStyleComposesTheSameBytesFromThePreviousFrame) {
     const auto [step, size] = GetParam();
     for (bool reverse : {false, true}) {
         for (int style = 0; style <= kEffectCount; ++style) {
-            const Run whole = Transition_(style, step, reverse, size, false);
-            const Run kept = Transition_(style, step, reverse, size, true);
+            const FrameRun whole = WholeTransition(style, step, reverse, size, false);
+            const FrameRun kept = WholeTransition(style, step, reverse, size, true);
             ASSERT_EQ(whole.Frames.size(), kept.Frames.size()) << "style " << style;
             for (std::size_t i = 0; i < whole.Frames.size(); ++i) {
                 ASSERT_TRUE(SameBytes(whole.Frames[i], kept.Frames[i]))
@@ -81,10 +85,13 @@ TEST_P(FrameMemoryTest, EveryStyleComposesTheSameBytesFromThePreviousFrame) {
             }
             // The reveals and the region styles do build on the previous frame.
             const StyleKind kind = StyleKindOf(style);
-            if (kind == StyleKind::Region || style == 6)
+            if (kind == StyleKind::Region || style == 6) {
                 EXPECT_GT(kept.Remembered, 0) << "style " << style;
-            if (kind == StyleKind::Fade || kind == StyleKind::Pivot || kind == StyleKind::Catalogue)
+            }
+            if (kind == StyleKind::Fade || kind == StyleKind::Pivot ||
+                kind == StyleKind::Catalogue) {
                 EXPECT_EQ(kept.Remembered, 0) << "style " << style;
+            }
         }
     }
 }
@@ -92,9 +99,9 @@ TEST_P(FrameMemoryTest, EveryStyleComposesTheSameBytesFromThePreviousFrame) {
 INSTANTIATE_TEST_SUITE_P(StepsAndSizes, FrameMemoryTest,
                          ::testing::Combine(::testing::Values(1, 4, 7),
                                             ::testing::Values(Size{37, 23}, Size{30, 48})),
-                         [](const auto& info) {
-                             const Size s = std::get<1>(info.param);
-                             return "step" + std::to_string(std::get<0>(info.param)) + "_" +
+                         [](const auto& param) {
+                             const Size s = std::get<1>(param.param);
+                             return "step" + std::to_string(std::get<0>(param.param)) + "_" +
                                     std::to_string(s.W) + "x" + std::to_string(s.H);
                          });
 
