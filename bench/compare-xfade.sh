@@ -89,7 +89,7 @@ PY
   --benchmark_out="$work/stream.json" --benchmark_out_format=json >/dev/null
 python3 - "$work/stream.json" <<'PY'
 import json, sys
-med = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+med = {b["run_name"].removesuffix("/real_time"): b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
        if b.get("aggregate_name") == "median"}
 print("\nthe fade (style 118, progress 50) against the memory-traffic limit, wall ms per frame")
 print(f"{'size':<7}{'threads':>8}{'limit':>9}{'fade':>9}{'ratio':>8}")
