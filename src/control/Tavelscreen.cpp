@@ -227,10 +227,10 @@ bool TCustomTavelscreen::HandlePaint(const TRect* clip) {
     FPainting = true;
     FPaintClip = clip;
     struct Reset {
-        TCustomTavelscreen& c;
+        TCustomTavelscreen& Control;
         ~Reset() {
-            c.FPainting = false;
-            c.FPaintClip = nullptr;
+            Control.FPainting = false;
+            Control.FPaintClip = nullptr;
         }
     } reset{*this};
     Paint();

@@ -46,8 +46,8 @@ void TCustomTavelscreen::PrepareBuffers() {
     if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight || !FBufferComplete) {
         FPainting = true;
         struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
+            bool& Flag;
+            ~Reset() { Flag = false; }
         } reset{FPainting};
         Paint();
     }
@@ -109,8 +109,8 @@ void TCustomTavelscreen::DrawFrame() {
     // The frame buffer stays in place (Clear does nothing) while a frame that holds it runs,
     // its after-frame event included; released on every way out.
     struct ScreenLock {
-        bool& flag;
-        ~ScreenLock() { flag = false; }
+        bool& Flag;
+        ~ScreenLock() { Flag = false; }
     } lock{FScreenLocked};
     FScreenLocked = StyleHoldsScreen(Style);
 
@@ -213,8 +213,8 @@ void TCustomTavelscreen::Stop() {
     if (!FBusy || FStopping.load(std::memory_order_relaxed)) return;
     FStopping.store(true, std::memory_order_relaxed);
     struct Reset {
-        std::atomic<bool>& flag;
-        ~Reset() { flag.store(false, std::memory_order_relaxed); }
+        std::atomic<bool>& Flag;
+        ~Reset() { Flag.store(false, std::memory_order_relaxed); }
     } reset{FStopping};
     if (FThread) {
         FThread->Terminate();

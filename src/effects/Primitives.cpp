@@ -55,10 +55,10 @@ namespace {
 // The coordinate the bound tests, how far one move carries it towards the bound, and whether
 // the bound holds. Worked in 64 bits so that a row near the ends of int cannot overflow.
 struct SlatAxis {
-    std::int64_t value;
-    std::int64_t advance; // > 0 when a move brings the row closer to its end
-    std::int64_t limit;
-    bool Holds() const { return value < limit; }
+    std::int64_t Value;
+    std::int64_t Advance; // > 0 when a move brings the row closer to its end
+    std::int64_t Limit;
+    bool Holds() const { return Value < Limit; }
 };
 
 SlatAxis AxisOf(const TRect& s, TPoint move, TSlatBound bound, int w, int h) {
@@ -81,7 +81,7 @@ bool FitsInt(std::int64_t v) {
 void SlatRow(RegionBuilder& out, TRect s, TPoint move, TSlatBound bound, int w, int h) {
     SlatAxis axis = AxisOf(s, move, bound, w, h);
     if (!axis.Holds()) return;
-    if (axis.advance <= 0) {
+    if (axis.Advance <= 0) {
         out.Add(s);
         return;
     }
@@ -91,7 +91,7 @@ void SlatRow(RegionBuilder& out, TRect s, TPoint move, TSlatBound bound, int w, 
         const std::int64_t r = std::int64_t{s.Right} + move.X, b = std::int64_t{s.Bottom} + move.Y;
         if (!FitsInt(l) || !FitsInt(t) || !FitsInt(r) || !FitsInt(b)) return;
         s = {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
-        axis.value += axis.advance;
+        axis.Value += axis.Advance;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The drawing procedure of a catalogue effect. The frame engine calls one for styles 128..150
-// without knowing the catalogue: its caller looks the procedure up and hands it over.
+// The drawing procedure of a catalogue effect. The frame engine calls one for the catalogue
+// styles (StyleKind.h) without knowing the catalogue: its caller looks the procedure up and
+// hands it over.
 
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"

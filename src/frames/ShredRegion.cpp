@@ -1,5 +1,6 @@
 #include "frames/ShredRegion.h"
 
+#include "frames/RowsAndColumns.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -8,8 +9,7 @@ namespace {
 
 // The rows; the columns are the same with the axes exchanged. The draws are sequenced
 // explicitly: their order is part of the observable pattern.
-template <typename AddFn>
-void AddShreds(int a, int w, int h, int kind, AddFn add) {
+template <typename AddFn> void AddShreds(int a, int w, int h, int kind, AddFn add) {
     if (kind == 0) return;
     const int c = a < w ? w / 7 : 0;
     const int w2 = w / 2;
@@ -55,11 +55,8 @@ void AddShreds(int a, int w, int h, int kind, AddFn add) {
 } // namespace
 
 Region ShredRegion(int A, int B, int W, int H, int Kh, int Kv) {
-    RegionBuilder builder;
-    AddShreds(A, W, H, Kh, [&](const TRect& r) { builder.Add(r); });
-    AddShreds(B, H, W, Kv,
-              [&](const TRect& r) { builder.Add(TRect{r.Top, r.Left, r.Bottom, r.Right}); });
-    return builder.Build();
+    return RowsAndColumns([](int a, int w, int h, int k, auto add) { AddShreds(a, w, h, k, add); },
+                          A, B, W, H, Kh, Kv);
 }
 
 } // namespace imagesaver

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frames/RowsAndColumns.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -9,8 +10,7 @@ namespace imagesaver {
 namespace {
 
 // The rows; the columns are the same with the axes exchanged.
-template <typename AddFn>
-void AddSpeckles(int a, int w, int h, int kind, AddFn add) {
+template <typename AddFn> void AddSpeckles(int a, int w, int h, int kind, AddFn add) {
     if (kind != 1 && kind != 2) return;
     const int e = a < w ? w / 10 : 0;
     const int f = std::max(e / 20, 2); // the speckle size; never 0, so the strips advance
@@ -37,11 +37,9 @@ void AddSpeckles(int a, int w, int h, int kind, AddFn add) {
 } // namespace
 
 Region SpeckleRegion(int A, int B, int W, int H, int Kh, int Kv) {
-    RegionBuilder builder;
-    AddSpeckles(A, W, H, Kh, [&](const TRect& r) { builder.Add(r); });
-    AddSpeckles(B, H, W, Kv,
-                [&](const TRect& r) { builder.Add(TRect{r.Top, r.Left, r.Bottom, r.Right}); });
-    return builder.Build();
+    return RowsAndColumns(
+        [](int a, int w, int h, int k, auto add) { AddSpeckles(a, w, h, k, add); }, A, B, W, H, Kh,
+        Kv);
 }
 
 } // namespace imagesaver

@@ -17,6 +17,10 @@ inline constexpr int kMaxProfileValue = 2'047;
 // Settings files larger than this are read as far as this size.
 inline constexpr std::int64_t kMaxSettingsFileBytes = 64 * 1024 * 1024;
 
+// The sides of a tile of the tool's contact sheet (imagesaver-tool gallery --tile).
+inline constexpr int kMinGalleryTileSide = 16;
+inline constexpr int kMaxGalleryTileSide = 1'024;
+
 // Shapes scan-converted into regions are cut to [-kMaxRegionCoord, kMaxRegionCoord] on both axes:
 // beyond three times the longest bitmap side (the farthest the shaped styles reach), so huge
 // coordinates neither overflow nor cost more than about half a million rows.

@@ -34,12 +34,7 @@ void Run(const FrameOptions& o) {
 void AddFrameCommand(CLI::App& app) {
     auto options = std::make_shared<FrameOptions>();
     auto* cmd = app.add_subcommand("frame", "compose one frame of a transition into a PNG");
-    cmd->add_option("--from", options->from, "outgoing picture")
-        ->required()
-        ->check(CLI::ExistingFile);
-    cmd->add_option("--to", options->to, "incoming picture, same size")
-        ->required()
-        ->check(CLI::ExistingFile);
+    AddPictureOptions(*cmd, options->from, options->to);
     cmd->add_option("--style", options->style,
                     "effect number, 0 (none) to " + std::to_string(kEffectCount))
         ->required()

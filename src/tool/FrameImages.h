@@ -1,8 +1,9 @@
 #pragma once
 
 // Pictures in and out of the frame commands (frame, gallery), and the frame itself composed as
-// the transition control would compose it. Qt reads and writes the files; Format_RGB32 has the
-// engine's pixel layout (0xffRRGGBB), so conversion is a row copy.
+// the transition control would compose it. Pictures are read by the saver's own loader; Qt
+// writes the PNGs, and its Format_RGB32 has the engine's pixel layout (0xffRRGGBB), so the
+// conversion is a row copy.
 
 #include <QImage>
 #include <QString>
@@ -13,21 +14,14 @@
 
 #include "effects/Effect.h"
 #include "frames/FrameEngine.h"
+#include "pictures/PictureLoader.h"
+#include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Bitmap.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
 #include "tool/ToolCommand.h"
 
 namespace imagesaver::tool {
-
-inline Bitmap BitmapFromImage(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    Bitmap b(rgb.width(), rgb.height());
-    for (int y = 0; y < b.Height(); ++y)
-        std::memcpy(b.Row(y), rgb.constScanLine(y),
-                    sizeof(Pixel) * static_cast<std::size_t>(b.Width()));
-    return b;
-}
 
 inline QImage ImageFromBitmap(const Bitmap& b) {
     QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
@@ -37,16 +31,25 @@ inline QImage ImageFromBitmap(const Bitmap& b) {
     return image;
 }
 
+// Reads a picture as the saver does (its decoders, limits and EXIF orientation), at full size.
 inline Bitmap ReadPicture(const std::string& fileName) {
-    QImage image;
-    if (!image.load(QString::fromStdString(fileName)))
-        throw ToolError("cannot read picture " + fileName);
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        throw ToolError("empty picture " + fileName);
-    if (image.width() > kMaxBitmapSide || image.height() > kMaxBitmapSide ||
-        std::int64_t{image.width()} * image.height() > kMaxBitmapPixels)
+    RegisterQtPictureDecoder();
+    Bitmap picture;
+    try {
+        LoadPictureFile(picture, fileName, PictureLoadOptions{});
+    } catch (const PictureError& e) {
+        throw ToolError("cannot read picture " + fileName + ": " + e.what());
+    }
+    if (picture.Empty()) throw ToolError("empty picture " + fileName);
+    if (picture.Width() > kMaxBitmapSide || picture.Height() > kMaxBitmapSide)
         throw ToolError("picture too large: " + fileName);
-    return BitmapFromImage(image);
+    return picture;
+}
+
+// The two pictures of a frame command: existing files of the same size.
+inline void AddPictureOptions(CLI::App& cmd, std::string& from, std::string& to) {
+    cmd.add_option("--from", from, "outgoing picture")->required()->check(CLI::ExistingFile);
+    cmd.add_option("--to", to, "incoming picture, same size")->required()->check(CLI::ExistingFile);
 }
 
 inline void WritePng(const QImage& image, const std::string& fileName) {

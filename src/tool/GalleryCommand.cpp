@@ -12,6 +12,7 @@
 #include <string>
 
 #include "effects/Effect.h"
+#include "platform/Limits.h"
 #include "tool/FrameImages.h"
 #include "tool/ToolCommand.h"
 
@@ -26,7 +27,6 @@ struct GalleryOptions {
 constexpr int kColumns = 10;
 constexpr int kMargin = 6;
 constexpr int kLabelLines = 3;
-constexpr int kMaxTileSide = 1024;
 
 // "WIDTHxHEIGHT", each side 1 to 5 digits.
 QSize ParseTile(const std::string& text) {
@@ -45,8 +45,10 @@ QSize ParseTile(const std::string& text) {
         }
     }
     const int w = sides[0], h = sides[1];
-    if (w < 16 || h < 16 || w > kMaxTileSide || h > kMaxTileSide)
-        throw ToolError("--tile sides must lie between 16 and " + std::to_string(kMaxTileSide));
+    if (w < kMinGalleryTileSide || h < kMinGalleryTileSide || w > kMaxGalleryTileSide ||
+        h > kMaxGalleryTileSide)
+        throw ToolError("--tile sides must lie between " + std::to_string(kMinGalleryTileSide) +
+                        " and " + std::to_string(kMaxGalleryTileSide));
     return {w, h};
 }
 
@@ -103,12 +105,7 @@ void Run(const GalleryOptions& o) {
 void AddGalleryCommand(CLI::App& app) {
     auto options = std::make_shared<GalleryOptions>();
     auto* cmd = app.add_subcommand("gallery", "contact sheet of all effects at one progress");
-    cmd->add_option("--from", options->from, "outgoing picture")
-        ->required()
-        ->check(CLI::ExistingFile);
-    cmd->add_option("--to", options->to, "incoming picture, same size")
-        ->required()
-        ->check(CLI::ExistingFile);
+    AddPictureOptions(*cmd, options->from, options->to);
     cmd->add_option("--progress", options->progress, "progress in percent, 0 to 100 (default 50)")
         ->check(CLI::Range(0, 100));
     cmd->add_option("--step", options->step, "progress step per frame, 1 to 100 (default 4)")

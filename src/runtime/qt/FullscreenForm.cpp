@@ -2,6 +2,8 @@
 
 #include "platform/Random.h"
 #include "runtime/MonitorLayout.h"
+#include "runtime/qt/BlackBackground.h"
+#include "runtime/qt/ProcessEnd.h"
 #include "settings/Settings.h"
 #include "startup/ScreenSaverPassword.h"
 
@@ -46,10 +48,7 @@ TFullscreenForm::TFullscreenForm(MusicPlayback* music, std::uint32_t daemonWindo
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
+    MakeBackgroundBlack(*this);
     resize(539, 317);
     mouseTimer_.setInterval(1000);
     connect(&mouseTimer_, &QTimer::timeout, this, &TFullscreenForm::MouseTimerTimer);
@@ -193,8 +192,7 @@ void TFullscreenForm::closeEvent(QCloseEvent* event) {
     if (host_) {
         // Inside the daemon's window the event loop does not end on request: nothing is left
         // to save, so the process ends here.
-        std::fflush(nullptr);
-        ::_exit(0);
+        EndProcess();
     }
     // Embedded in another program's window the event loop does not notice the last window
     // closing; it is ended explicitly either way.

@@ -1,5 +1,7 @@
 #include "runtime/qt/MultiScreenForm.h"
 
+#include "runtime/qt/BlackBackground.h"
+
 #include <QPainter>
 
 namespace imagesaver {
@@ -9,10 +11,7 @@ TMultiScreenForm::TMultiScreenForm(QWidget* source) : QWidget(nullptr), source_(
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
+    MakeBackgroundBlack(*this);
     timer1_.setInterval(25);
     connect(&timer1_, &QTimer::timeout, this, &TMultiScreenForm::Timer1Timer);
     timer1_.start();

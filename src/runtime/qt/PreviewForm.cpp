@@ -1,41 +1,24 @@
 #include "runtime/qt/PreviewForm.h"
 
+#include "pictures/PictureLoader.h"
+#include "runtime/qt/BlackBackground.h"
+#include "runtime/qt/ProcessEnd.h"
 #include "settings/Settings.h"
 
-#include <QCoreApplication>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
-#include <cstdio>
-#include <unistd.h>
 
 namespace imagesaver {
 
-namespace {
-
-void MakeBlack(QWidget& w) {
-    QPalette black = w.palette();
-    black.setColor(QPalette::Window, Qt::black);
-    w.setPalette(black);
-    w.setAutoFillBackground(true);
-}
-
-} // namespace
-
 PreviewHost::PreviewHost(std::uint32_t parentWindow, QSize designSize)
     : QWidget(nullptr), signals_([this] {
-          if (Embedded()) {
-              std::fflush(nullptr);
-              ::_exit(0);
-          }
+          if (Embedded()) EndProcess();
           close();
       }) {
-    MakeBlack(*this);
+    MakeBackgroundBlack(*this);
     resize(designSize);
-    OnHostDestroyed = [] {
-        // Once reparented into a foreign window, the event loop no longer ends by itself.
-        std::fflush(nullptr);
-        ::_exit(0);
-    };
+    // Once reparented into a foreign window, the event loop no longer ends by itself.
+    OnHostDestroyed = [] { EndProcess(); };
     if (parentWindow == 0) return;
     auto host = std::make_unique<ForeignWindow>(parentWindow);
     // The client area starts at the host's corner and covers all of it (a child window has no
@@ -74,10 +57,22 @@ TCommercePreviewForm::TCommercePreviewForm(std::uint32_t parentWindow)
 
 void TCommercePreviewForm::FormShow() {
     ShowInHost();
-    QImageReader reader(QString::fromLocal8Bit(Settings.Build_StaticImage.c_str()));
-    reader.setAutoTransform(Settings.AutoRotate);
-    const QImage picture = reader.read();
-    if (!picture.isNull()) image1_->setPixmap(QPixmap::fromImage(picture));
+    // Read by the saver's own loader (its limits and EXIF rule); a picture it cannot read is
+    // left out and the preview shows without it.
+    PictureLoadOptions options;
+    options.AutoRotate = Settings.AutoRotate;
+    Bitmap picture;
+    try {
+        LoadPictureFile(picture, Settings.Build_StaticImage, options);
+    } catch (const PictureError&) {
+        return;
+    }
+    // The engine's pixel layout is Format_RGB32's; the pixmap may share the image's pixels, so
+    // the image owns a copy rather than the bitmap's memory.
+    const QImage image = QImage(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(),
+                                picture.Height(), picture.Stride() * 4, QImage::Format_RGB32)
+                             .copy();
+    image1_->setPixmap(QPixmap::fromImage(image));
 }
 
 } // namespace imagesaver

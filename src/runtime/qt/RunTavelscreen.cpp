@@ -11,9 +11,16 @@
 #include "settings/SettingsStore.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <exception>
 
 namespace imagesaver {
+
+namespace {
+// The running saver skips what it cannot use and shows no message; these debug lines say what
+// was skipped (QT_LOGGING_RULES="imagesaver.runtime.debug=true").
+Q_LOGGING_CATEGORY(lcRuntime, "imagesaver.runtime", QtWarningMsg)
+} // namespace
 
 TRunTavelscreen::TRunTavelscreen(QWidget* window, bool preview)
     : window_(window), widget_(new TTavelscreenWidget(window)), preview_(preview) {
@@ -78,8 +85,9 @@ void TRunTavelscreen::ApplySettings() {
         try {
             c.LoadPictureFile(p.BackdropPicture, Settings.Back_Image_Filename);
             p.BackdropMode = Settings.Back_Image_UseTiled ? 1 : 2;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             p.BackdropMode = 0; // a backdrop that cannot be read leaves the colour
+            qCDebug(lcRuntime) << "backdrop skipped:" << e.what();
         }
     }
     c.Transparent = Settings.TransparentMode;
@@ -119,8 +127,9 @@ void TRunTavelscreen::NextPicture() {
             else
                 c.LoadPicture(pictureFile_);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // a picture that cannot be had leaves the previous one on show
+        qCDebug(lcRuntime) << "picture skipped:" << e.what();
     }
 }
 
@@ -161,7 +170,10 @@ void TRunTavelscreen::StartNext() {
             }
         }
         c.Start();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A transition that cannot start (its buffers cannot be had, a frame fails) leaves the
+        // picture on show; the timer below still gives the next one its turn.
+        qCDebug(lcRuntime) << "transition skipped:" << e.what();
     }
     firstTick_ = false;
     // A control with nothing to show runs no transition and never completes; re-arm the timer
