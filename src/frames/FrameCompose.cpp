@@ -66,7 +66,7 @@ void ComposeRows(Bitmap& dest, const Bitmap* outside, const Bitmap& inside,
     };
 
     // The first band that reaches below rowFirst (bands are sorted and do not overlap).
-    std::size_t k = static_cast<std::size_t>(
+    auto k = static_cast<std::size_t>(
         std::partition_point(rects, rects + n,
                              [&](const pixman_box32_t& r) { return r.y2 <= rowFirst; }) -
         rects);
