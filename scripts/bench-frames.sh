@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the frame benchmark, then prints, for every style 0..150, one frame's median
 # time as a multiple of one full-frame memcpy measured in the same run, at 1920×1080 and
-# 3840×2160 (progress 25 / 50 / 75), and the region builders alone at 4K.
+# 3840×2160 (progress 25 / 50 / 75), frames drawn from the previous frame at 4K (Step 4, as the
+# control draws a transition), and the region builders alone at 4K.
 # Usage: scripts/bench-frames.sh [extra Google Benchmark arguments]
 #   BUILD_DIR (default build-frames), BENCH_JSON (default $BUILD_DIR/frames-bench.json),
 #   BENCH_REPETITIONS (default 3), BENCH_MIN_TIME (seconds per repetition, default 0.05).
@@ -26,7 +27,9 @@ for b in data["benchmarks"]:
         continue
     name = b["run_name"]
     cpu[name] = b["cpu_time"]
-    if "x_memcpy" in b:
+    if name.startswith("next/"):
+        ratio[name] = b["x_memcpy"]
+    if "x_memcpy" in b and not name.startswith("next/"):
         ratio[name] = b["x_memcpy"]
         copy_ms.setdefault(name.split("/")[2], []).append(b["memcpy_ms"])
     if b.get("label"):
@@ -55,6 +58,13 @@ if worst:
     print("\nslowest at 4K (median of the three progress values, x memcpy):")
     for med, mx, style in worst[:12]:
         print(f"  {style:>3} {labels.get(str(style), ''):<52} {med:5.2f} (max {mx:.2f})")
+
+nexts = sorted((k for k in ratio if k.startswith("next/")), key=lambda k: int(k.split("/")[1]))
+if nexts:
+    print("\nat 4K, progress 50, drawn from the frame at 46 (x one frame's memcpy):")
+    for k in nexts:
+        style = k.split("/")[1]
+        print(f"  {style:>3} {labels.get(style, ''):<52} {ratio[k]:5.3f}")
 
 regions = sorted(k for k in cpu if k.startswith("region/"))
 if regions and "4K" in baseline:

@@ -23,7 +23,7 @@ packages=(
   mate-backgrounds python3-pil
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libjpeg-turbo-progs libvips-tools hyperfine xvfb)
+  packages+=(libjpeg-turbo-progs libvips-tools hyperfine ffmpeg)
 fi
 
 sudo_cmd=()

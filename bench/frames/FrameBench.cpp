@@ -3,7 +3,8 @@
 // frame (between buffers of its own, so it warms none of the frame's), and both are measured
 // in thread CPU time: on a shared machine the two see the same conditions, which a memcpy
 // benchmark run minutes earlier does not. The frames are drawn as the control draws them when
-// no before-frame handler is set. Also the region builders alone at 4K.
+// no before-frame handler is set. Also the region builders alone at 4K, frames drawn from the
+// previous frame (next/…), and the fade in row bands against the memory-traffic limit.
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "effects/Effect.h"
+#include "frames/Fade.h"
 #include "frames/FrameEngine.h"
 #include "frames/ProgressExtents.h"
 #include "frames/RegionStyles.h"
+#include "platform/BandPool.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -105,6 +108,74 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
     if (style >= 1 && style <= kEffectCount) state.SetLabel(Effects(style).Name);
 }
 
+// A frame drawn from the previous one (FrameMemory) at Step 4, as the control draws the frames
+// of a transition, as a multiple of one full-frame memcpy timed in the same loop. The previous
+// frame is drawn untimed before each timed one, so the random styles draw anew each time.
+void NextFrame(benchmark::State& state, Size size, int style, int progress) {
+    Pictures& p = PicturesOf(size);
+    FrameMemory memory;
+    FrameState st;
+    st.OldImage = &p.Old;
+    st.NewImage = &p.New;
+    st.Screen = &p.Screen;
+    st.Style = style;
+    st.EffectProc = CatalogueProc(style);
+    st.Step = 4;
+    st.Memory = &memory;
+    const FrameHandlers none;
+    const std::size_t bytes = static_cast<std::size_t>(size.W) * size.H * sizeof(Pixel);
+    double copySeconds = 0;
+    double frameSeconds = 0;
+    SetRandSeed(1);
+    for (auto _ : state) {
+        st.Progress = progress - 4;
+        DrawFrame(st, none);
+        const double t0 = ThreadSeconds();
+        std::memcpy(p.CopyTo.Data(), p.CopyFrom.Data(), bytes);
+        benchmark::ClobberMemory();
+        const double t1 = ThreadSeconds();
+        st.Progress = progress;
+        DrawFrame(st, none);
+        benchmark::ClobberMemory();
+        const double t2 = ThreadSeconds();
+        copySeconds += t1 - t0;
+        frameSeconds += t2 - t1;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frameSeconds / n * 1e3;
+    state.counters["memcpy_ms"] = copySeconds / n * 1e3;
+    state.counters["x_memcpy"] = copySeconds > 0 ? frameSeconds / copySeconds : 0;
+    state.SetLabel(Effects(style).Name);
+}
+
+// The memory-traffic limit of a frame that reads two pictures and writes one: the cheapest such
+// pass (a bytewise OR) over the same bands and threads as the fade below. Wall time: with more
+// than one thread the question is how soon the frame is ready.
+void Stream(benchmark::State& state, Size size, int threads) {
+    Pictures& p = PicturesOf(size);
+    BandPool pool(threads);
+    const auto w = static_cast<std::size_t>(size.W);
+    for (auto _ : state) {
+        pool.ForBands(size.H, 8, [&](int first, int last) {
+            Pixel* __restrict d = p.Screen.Data() + w * static_cast<std::size_t>(first);
+            const Pixel* __restrict a = p.Old.Data() + w * static_cast<std::size_t>(first);
+            const Pixel* __restrict b = p.New.Data() + w * static_cast<std::size_t>(first);
+            for (std::size_t i = 0, n = w * static_cast<std::size_t>(last - first); i < n; ++i)
+                d[i] = a[i] | b[i];
+        });
+        benchmark::ClobberMemory();
+    }
+}
+
+void FadeBands(benchmark::State& state, Size size, int threads) {
+    Pictures& p = PicturesOf(size);
+    BandPool pool(threads);
+    for (auto _ : state) {
+        BlendImages(p.Screen, p.Old, p.New, 50, &pool);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BuildRegion(benchmark::State& state, int style, int progress) {
     const TProgressExtents m = ProgressExtents({0, 0, 3840, 2160}, 4, progress);
     SetRandSeed(1);
@@ -128,6 +199,20 @@ int main(int argc, char** argv) {
                                              Frame, size, style, progress)
                     ->Unit(benchmark::kMillisecond);
     }
+    for (int style : {1, 6, 58, 65, 84, 93, 100, 109, 117, 123, 127})
+        benchmark::RegisterBenchmark(("next/" + std::to_string(style) + "/4K/50").c_str(),
+                                     NextFrame, kSizes[1], style, 50)
+            ->Unit(benchmark::kMillisecond);
+    for (const Size& size : kSizes)
+        for (int threads : {1, BandPool::HardwareThreads()}) {
+            const std::string suffix = std::string("/") + size.Name + "/" + std::to_string(threads);
+            benchmark::RegisterBenchmark(("stream" + suffix).c_str(), Stream, size, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("fade" + suffix).c_str(), FadeBands, size, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     for (int style : {65, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
             benchmark::RegisterBenchmark(

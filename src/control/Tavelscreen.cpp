@@ -275,6 +275,7 @@ bool TCustomTavelscreen::HandlePaint(const TRect* clip) {
 void TCustomTavelscreen::Clear() {
     if (FBusy || FScreen.Empty() || FScreenLocked) return;
     FScreen = Bitmap();
+    FFrameMemory.Forget();
     Invalidate();
 }
 

@@ -128,6 +128,12 @@ public:
     // Set from another thread to abandon a load in progress (PictureLoadOptions::Cancel).
     const std::atomic<bool>* LoadCancel = nullptr;
 
+    // The threads that compose a frame's rows in parallel bands: 0 (the default) one per
+    // hardware thread, 1 the drawing thread alone. Takes effect at the next Start; the frames'
+    // bytes do not depend on it.
+    int FrameThreads() const { return FFrameThreads; }
+    void SetFrameThreads(int value) { FFrameThreads = value < 0 ? 0 : value; }
+
     // The tests' seam: the frame engine to call (DrawFrame by default).
     void SetFrameEngine(FrameEngineProc engine) { FFrameEngine = std::move(engine); }
 
@@ -239,6 +245,9 @@ private:
     Bitmap FScreen;
     std::unique_ptr<Bitmap> FOldImage;
     std::unique_ptr<Bitmap> FNewImage;
+    FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
+    int FFrameThreads = 0;
+    std::unique_ptr<BandPool> FBandPool; // made at a Start that wants more than one thread
     Bitmap FBuffer;
     StretchColumns FPaintColumns;      // every frame of a stretched picture has the same columns
     const TRect* FPaintClip = nullptr; // set while a clipped paint runs

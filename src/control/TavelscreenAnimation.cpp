@@ -32,6 +32,12 @@ void TCustomTavelscreen::Start() {
 void TCustomTavelscreen::PrepareBuffers() {
     const Pixel color = ColorToPixel(FColor);
     FScreen.Resize(FPicture.Width(), FPicture.Height(), color);
+    FFrameMemory.Forget(); // a new transition: new pictures, perhaps at old addresses
+    const int threads = FFrameThreads > 0 ? FFrameThreads : BandPool::HardwareThreads();
+    if (threads <= 1)
+        FBandPool.reset();
+    else if (!FBandPool || FBandPool->Threads() != threads)
+        FBandPool = std::make_unique<BandPool>(threads);
     CalcPictureRect();
 
     // The outgoing image is what the user saw where the new picture will be. A back buffer that
@@ -84,6 +90,8 @@ void TCustomTavelscreen::DrawFrame() {
     state.Step = FStep;
     state.Progress = FProgress;
     state.Painting = FPainting;
+    state.Memory = &FFrameMemory;
+    state.Pool = FBandPool.get();
 
     // No event fires while the control is being destroyed.
     FrameHandlers handlers;
@@ -110,8 +118,11 @@ void TCustomTavelscreen::DrawFrame() {
     const FrameOutcome outcome = FFrameEngine(state, handlers);
     if (outcome.Finished) FProgress = 100;
     for (const TRect& r : outcome.Invalidated.View()) InvalidatePictureRect(r);
-    if (outcome.Composed && !FDestroying && OnAfterNewFrame)
+    if (outcome.Composed && !FDestroying && OnAfterNewFrame) {
+        // The handler may draw on the frame or the picture: the next frame starts afresh.
+        FFrameMemory.Forget();
         OnAfterNewFrame(*this, *incoming, FScreen);
+    }
     if (outcome.RepaintNow && !FDestroying && !FPainting) FHost.UpdateNow();
 }
 

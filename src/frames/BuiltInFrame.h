@@ -3,7 +3,9 @@
 // The style work and the finish of the frame engine's built-in path for styles 1..127, shared
 // by DrawFrame and by the catalogue's slots 1..127.
 
+#include "frames/FrameMemory.h"
 #include "frames/FrameOutcome.h"
+#include "platform/BandPool.h"
 #include "platform/Bitmap.h"
 
 namespace imagesaver {
@@ -18,6 +20,12 @@ struct TBuiltInFrame {
     int Style = 1;    // 1..127
     int Step = 4;     // 1..100
     int Progress = 0; // 0..100
+    // Optional, used only with Outgoing: what Screen holds from the previous frame of this
+    // transition. The frame is then drawn from it where it can be, and it is updated to
+    // describe the new frame (or cleared when the new frame cannot be described).
+    FrameMemory* Memory = nullptr;
+    // Optional: composes the rows of the fade and of the region styles in parallel bands.
+    BandPool* Pool = nullptr;
 };
 
 // Draws the frame; returns the rectangles the frame invalidates: the destination of every copy

@@ -31,9 +31,12 @@ void Opaque(Pixel* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) d[i] |= kOpaque;
 }
 
+// Fewer rows are not worth waking a thread for.
+constexpr int kMinBandRows = 8;
+
 } // namespace
 
-void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p) {
+void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, BandPool* pool) {
     if (dest.Width() != from.Width() || dest.Height() != from.Height() ||
         dest.Width() != to.Width() || dest.Height() != to.Height())
         throw std::invalid_argument("BlendImages: bitmaps of different sizes");
@@ -42,16 +45,24 @@ void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p) {
     const auto keep = static_cast<std::uint16_t>(100 - p);
     // Chunks small enough that the second touch of the output (the opaque byte) hits L1.
     constexpr std::size_t kChunk = 1024;
-    const std::size_t total = static_cast<std::size_t>(dest.Width()) * dest.Height();
+    const auto width = static_cast<std::size_t>(dest.Width());
     Pixel* d = dest.Data();
     const Pixel* a = from.Data();
     const Pixel* b = to.Data();
-    for (std::size_t i = 0; i < total; i += kChunk) {
-        const std::size_t n = std::min(kChunk, total - i);
-        BlendBytes(reinterpret_cast<std::uint8_t*>(d + i), reinterpret_cast<const std::uint8_t*>(a + i),
-                   reinterpret_cast<const std::uint8_t*>(b + i), n * sizeof(Pixel), keep, take);
-        Opaque(d + i, n);
-    }
+    const auto rows = [&](int first, int last) {
+        const std::size_t end = width * static_cast<std::size_t>(last);
+        for (std::size_t i = width * static_cast<std::size_t>(first); i < end; i += kChunk) {
+            const std::size_t n = std::min(kChunk, end - i);
+            BlendBytes(reinterpret_cast<std::uint8_t*>(d + i),
+                       reinterpret_cast<const std::uint8_t*>(a + i),
+                       reinterpret_cast<const std::uint8_t*>(b + i), n * sizeof(Pixel), keep, take);
+            Opaque(d + i, n);
+        }
+    };
+    if (pool)
+        pool->ForBands(dest.Height(), kMinBandRows, rows);
+    else
+        rows(0, dest.Height());
 }
 
 } // namespace imagesaver

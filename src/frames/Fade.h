@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BandPool.h"
 #include "platform/Bitmap.h"
 
 namespace imagesaver {
@@ -8,7 +9,8 @@ namespace imagesaver {
 //   dest := (from · (100 − p)) div 100 + (p · to) div 100,
 // two separately truncated terms whose sum never exceeds 255. from may be dest itself (the
 // frame buffer holding the outgoing image). All three bitmaps have one size
-// (std::invalid_argument otherwise).
-void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p);
+// (std::invalid_argument otherwise). With a pool, the rows are blended in parallel bands.
+void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p,
+                 BandPool* pool = nullptr);
 
 } // namespace imagesaver

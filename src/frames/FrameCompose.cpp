@@ -51,34 +51,26 @@ struct Span {
     int Left, Right;
 };
 
-} // namespace
-
-void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& inside,
-                          const Region& region) {
-    if (dest.Width() != inside.Width() || dest.Height() != inside.Height() ||
-        (outside && (outside->Width() != dest.Width() || outside->Height() != dest.Height())))
-        throw std::invalid_argument("ComposeThroughRegion: bitmaps of different sizes");
-    if (outside == &dest) outside = nullptr; // in place: the outside already holds its pixels
+// Rows [rowFirst, rowLast) of the composition; rects are the region's bands (y-x sorted).
+void ComposeRows(Bitmap& dest, const Bitmap* outside, const Bitmap& inside,
+                 const pixman_box32_t* rects, std::size_t n, int rowFirst, int rowLast) {
     const int w = dest.Width();
-    const int h = dest.Height();
-    // The region's own bands, read in place: a region of jagged columns can hold a million
-    // rectangles, too many to copy out for one frame.
-    int count = 0;
-    const pixman_box32_t* rects =
-        region.Native() ? pixman_region32_rectangles(const_cast<pixman_region32*>(region.Native()), &count)
-                        : nullptr;
-    const auto n = static_cast<std::size_t>(std::max(count, 0));
     std::vector<Span> spans;
     std::vector<Pixel> mask;
 
-    int y = 0; // rows above y are done
+    int y = rowFirst; // rows above y are done
     auto copyOutsideRows = [&](int end) {
         if (outside)
             for (; y < end; ++y) CopyPixels(dest.Row(y), outside->Row(y), w);
         y = std::max(y, end);
     };
 
-    for (std::size_t k = 0; k < n;) {
+    // The first band that reaches below rowFirst (bands are sorted and do not overlap).
+    auto k = static_cast<std::size_t>(
+        std::partition_point(rects, rects + n,
+                             [&](const pixman_box32_t& r) { return r.y2 <= rowFirst; }) -
+        rects);
+    while (k < n && rects[k].y1 < rowLast) {
         // A band: consecutive rectangles sharing their rows, sorted by x and disjoint.
         const int top = rects[k].y1;
         const int bottom = rects[k].y2;
@@ -88,13 +80,14 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
             const int r = std::min(rects[k].x2, w);
             if (l < r) spans.push_back({l, r});
         }
-        const int y0 = std::clamp(top, y, h);
-        const int y1 = std::clamp(bottom, y0, h);
+        const int y0 = std::clamp(top, y, rowLast);
+        const int y1 = std::clamp(bottom, y0, rowLast);
         copyOutsideRows(y0);
         if (y1 <= y0) continue;
         if (spans.size() > kMaskedSpans) {
             mask.assign(static_cast<std::size_t>(w), 0);
-            for (const Span& s : spans) std::fill(mask.begin() + s.Left, mask.begin() + s.Right, ~Pixel{0});
+            for (const Span& s : spans)
+                std::fill(mask.begin() + s.Left, mask.begin() + s.Right, ~Pixel{0});
             for (; y < y1; ++y) {
                 if (outside)
                     SelectRow(dest.Row(y), outside->Row(y), inside.Row(y), mask.data(), w);
@@ -116,10 +109,38 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
             }
         }
     }
-    copyOutsideRows(h);
+    copyOutsideRows(rowLast);
 #if defined(__SSE2__)
-    _mm_sfence();
+    _mm_sfence(); // this thread's streaming stores, before the frame is handed on
 #endif
+}
+
+// Fewer rows are not worth waking a thread for.
+constexpr int kMinBandRows = 8;
+
+} // namespace
+
+void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& inside,
+                          const Region& region, BandPool* pool) {
+    if (dest.Width() != inside.Width() || dest.Height() != inside.Height() ||
+        (outside && (outside->Width() != dest.Width() || outside->Height() != dest.Height())))
+        throw std::invalid_argument("ComposeThroughRegion: bitmaps of different sizes");
+    if (outside == &dest) outside = nullptr; // in place: the outside already holds its pixels
+    // The region's own bands, read in place: a region of jagged columns can hold a million
+    // rectangles, too many to copy out for one frame.
+    int count = 0;
+    const pixman_box32_t* rects =
+        region.Native()
+            ? pixman_region32_rectangles(const_cast<pixman_region32*>(region.Native()), &count)
+            : nullptr;
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    const auto rows = [&](int first, int last) {
+        ComposeRows(dest, outside, inside, rects, n, first, last);
+    };
+    if (pool)
+        pool->ForBands(dest.Height(), kMinBandRows, rows);
+    else
+        rows(0, dest.Height());
 }
 
 void CopyAround(Bitmap& dest, const Bitmap& from, const TRect& hole) {

@@ -5,6 +5,7 @@
 // picture over part of it; when nothing looks at the buffer in between, these write every pixel
 // once from the picture it ends up showing, with the same result.
 
+#include "platform/BandPool.h"
 #include "platform/Bitmap.h"
 #include "platform/Region.h"
 
@@ -12,8 +13,9 @@ namespace imagesaver {
 
 // dest := inside within region; elsewhere outside's pixels, or dest's own when outside is null.
 // All bitmaps have one size (std::invalid_argument otherwise); the region may reach outside.
+// With a pool, the rows are composed in parallel bands.
 void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& inside,
-                          const Region& region);
+                          const Region& region, BandPool* pool = nullptr);
 
 // dest := from everywhere except hole (clipped to dest), which keeps what dest holds. Same sizes.
 void CopyAround(Bitmap& dest, const Bitmap& from, const TRect& hole);

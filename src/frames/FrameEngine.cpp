@@ -63,6 +63,8 @@ FrameOutcome DrawFrame(const FrameState& st, const FrameHandlers& h) {
         throw std::invalid_argument("DrawFrame: the frame buffer and the pictures differ in size");
 
     const StyleKind kind = StyleKindOf(st.Style);
+    // Only the built-in styles keep the memory; ComposeBuiltInFrame decides for those.
+    if (st.Memory && !IsBuiltInStyle(st.Style)) st.Memory->Forget();
     if (kind == StyleKind::Catalogue) return CatalogueFrame(st, h);
 
     // Without a before-frame handler nothing sees the redrawn outgoing image, so a built-in
@@ -70,7 +72,10 @@ FrameOutcome DrawFrame(const FrameState& st, const FrameHandlers& h) {
     // of style 0 draws over the outgoing image and needs it in place).
     const bool fused = kind != StyleKind::Outside && !h.OnBeforeNewFrame &&
                        !(kind == StyleKind::None && h.OnCustomDraw);
-    if (!fused) DrawBitmap(screen, 0, 0, outgoing);
+    if (!fused) {
+        if (st.Memory) st.Memory->Forget();
+        DrawBitmap(screen, 0, 0, outgoing);
+    }
     Fire(h.OnBeforeNewFrame, incoming, screen);
     if (kind == StyleKind::Outside) return {}; // no style work, no finish
 
@@ -85,6 +90,8 @@ FrameOutcome DrawFrame(const FrameState& st, const FrameHandlers& h) {
         frame.Style = st.Style;
         frame.Step = st.Step;
         frame.Progress = st.Progress;
+        frame.Memory = st.Memory;
+        frame.Pool = st.Pool;
         outcome.Composed = true;
         outcome.Invalidated = ComposeBuiltInFrame(frame);
     }

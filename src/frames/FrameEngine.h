@@ -1,15 +1,18 @@
 #pragma once
 
 // DrawFrame: composes one frame of a transition into the frame buffer. The engine keeps no
-// state between frames: every frame starts from the outgoing image, so any frame can be drawn
-// for any progress in any order. It writes nothing but the frame buffer; what else the frame
-// decided (the progress jump, the rectangles to invalidate, the repaint) it returns.
+// state between frames: every frame is defined from the outgoing image, so any frame can be
+// drawn for any progress in any order (a caller's FrameMemory only saves work). It writes nothing
+// but the frame buffer; what else the frame decided (the progress jump, the rectangles to
+// invalidate, the repaint) it returns.
 
 #include <functional>
 
 #include "frames/EffectProc.h"
+#include "frames/FrameMemory.h"
 #include "frames/FrameOutcome.h"
 #include "frames/StyleKind.h"
+#include "platform/BandPool.h"
 #include "platform/Bitmap.h"
 
 namespace imagesaver {
@@ -35,6 +38,14 @@ struct FrameState {
     // and ignores otherwise; the caller looks it up, so the engine does not depend on the
     // catalogue. Left empty, a catalogue style's frames between 0 and 100 draw nothing.
     TEffectProc EffectProc = nullptr;
+    // Optional: kept by the caller across the frames of one transition (see FrameMemory.h).
+    // A frame that follows one it describes writes only the pixels whose source changed;
+    // the bytes are the same either way.
+    FrameMemory* Memory = nullptr;
+    // Optional: the threads that compose the rows of a frame in parallel bands, where a style
+    // allows it (the bytes do not depend on it). Regions and random numbers are still made
+    // once, in order, on the calling thread.
+    BandPool* Pool = nullptr;
 };
 
 // Draws the frame and returns what the caller applies afterwards (FrameOutcome). While a

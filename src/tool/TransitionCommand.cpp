@@ -17,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,8 @@ struct TransitionArguments {
     std::string size;
     std::uint32_t seed = 0;
     std::string output;
+    bool time = false;
+    int threads = 0;
 };
 
 std::string Lower(const std::string& s) {
@@ -262,7 +265,14 @@ void LoadInto(TTavelscreen& control, const std::string& fileName, bool prepared)
     control.SetPicture(std::move(picture));
 }
 
+double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void Run(const TransitionArguments& a) {
+    if (a.output.empty() && !a.time) throw ToolError("--output is required without --time");
     SetRandSeed(a.seed);
 
     VirtualAnimationHost host;
@@ -273,6 +283,7 @@ void Run(const TransitionArguments& a) {
     control.SetBgMode(bmNone);
     control.SetCenter(true);
     control.Threaded = false; // the frames follow one another on the virtual clock
+    control.SetFrameThreads(a.threads);
     const bool prepared = !a.size.empty();
     if (prepared) {
         const auto [w, h] = ParseScreenSize(a.size);
@@ -286,11 +297,14 @@ void Run(const TransitionArguments& a) {
     control.Style = 0;
     control.Start();
 
-    std::unique_ptr<FrameSink> sink = MakeSink(a.output, control.Width(), control.Height());
+    // Timed, the frames are composed and painted into the control's back buffer as on screen,
+    // but go nowhere: the time is the saver's own.
+    std::unique_ptr<FrameSink> sink =
+        a.time ? nullptr : MakeSink(a.output, control.Width(), control.Height());
     // Each presented frame is written when the next one arrives, so the last one can be held.
     std::optional<Bitmap> pending;
     host.OnPaint = [&] {
-        if (!control.HandlePaint()) return;
+        if (!control.HandlePaint() || !sink) return;
         if (pending) sink->Add(*pending, a.delay);
         pending = control.Buffer();
     };
@@ -302,8 +316,21 @@ void Run(const TransitionArguments& a) {
     control.SetStep(a.step);
     control.Delay = static_cast<std::uint16_t>(a.delay);
     control.Reverse = a.reverse;
+    int frames = 0;
+    // The first progress value (0, or 100 reversed) shows the outgoing image unchanged; every
+    // later one is a frame of the transition.
+    const int first = a.reverse ? 100 : 0;
+    control.OnProgress = [&](TCustomTavelscreen& c) { frames += c.Progress() != first; };
+    const double start = CpuMilliseconds();
     control.Start();
     host.ProcessMessages(); // areas invalidated by the last frame but not yet painted
+    const double spent = CpuMilliseconds() - start;
+    if (!sink) {
+        const int shown = std::max(frames, 1);
+        std::printf("%d frames %dx%d, %.3f CPU ms per frame\n", shown, control.Width(),
+                    control.Height(), spent / shown);
+        return;
+    }
     if (pending) sink->Add(*pending, kHoldMilliseconds);
     sink->Finish();
 }
@@ -328,8 +355,12 @@ void AddTransitionCommand(CLI::App& app) {
                     "WIDTHxHEIGHT: load and prepare both pictures for a screen of that size");
     cmd->add_option("--seed", args->seed, "seed of the random styles and positions (default 0)");
     cmd->add_option("-o,--output", args->output,
-                    "OUT.gif, OUT.webp, or a folder for numbered PNG frames")
-        ->required();
+                    "OUT.gif, OUT.webp, or a folder for numbered PNG frames");
+    cmd->add_option("--threads", args->threads,
+                    "threads composing each frame (default 0: one per hardware thread)")
+        ->check(CLI::Range(0, 256));
+    cmd->add_flag("--time", args->time,
+                  "write nothing; print the frame count and the CPU milliseconds per frame");
     cmd->callback([args] { Run(*args); });
 }
 

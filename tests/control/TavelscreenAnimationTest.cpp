@@ -1,6 +1,7 @@
 // The animation's event sequences, unthreaded and threaded, on a virtual clock.
 
 #include "ControlRig.h"
+#include "platform/Blit.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -196,6 +197,25 @@ TEST_P(Sequences, StopEndsWithoutCompleteAndKeepsTheLastFrame) {
     EXPECT_EQ(rig.ctl->Screen(), lastDrawn);
     rig.ctl->SetProgress(80); // idle: no effect
     EXPECT_EQ(rig.ctl->Screen(), lastDrawn);
+}
+
+// The next frame builds on the last one only while nothing else drew on it: a handler that paints
+// over a frame has its paint drawn over whole by the next frame.
+TEST_P(Sequences, AFramePaintedOverByTheAfterFrameHandlerIsDrawnOverWhole) {
+    ControlRig rig(GetParam());
+    rig.Show(Solid(8, 6, kRed));
+    rig.ctl->Style = 6;
+    constexpr Pixel kGreen = 0xff00ff00u;
+    std::vector<int> greenAfter; // progress values whose frame still showed the paint
+    rig.ctl->OnAfterNewFrame = [&](TCustomTavelscreen& c, Bitmap&, Bitmap& screen) {
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                if (screen.At(x, y) == kGreen) greenAfter.push_back(c.Progress());
+        if (c.Progress() == 40) FillRect(screen, screen.Bounds(), kGreen);
+    };
+    rig.Run(Solid(8, 6, kBlue));
+    EXPECT_TRUE(greenAfter.empty());
+    EXPECT_EQ(rig.ctl->Screen(), Solid(8, 6, kBlue));
 }
 
 TEST_P(Sequences, StopFromInsideAFrameEvent) {

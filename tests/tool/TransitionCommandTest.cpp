@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,11 +16,12 @@ class TransitionCommandTest : public QObject {
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    int Tool(const QStringList& args, QString* errors = nullptr) {
+    int Tool(const QStringList& args, QString* errors = nullptr, QString* output = nullptr) {
         QProcess p;
         p.start(QStringLiteral(IMAGESAVER_TOOL), QStringList{"transition"} + args);
         if (!p.waitForFinished(120000)) return -1;
         if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
+        if (output) *output = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
@@ -110,6 +112,31 @@ private slots:
         QCOMPARE(last.pixelColor(0, 0), QColor(Qt::black)); // the control's colour around it
     }
 
+    void timeCountsTheFramesAndWritesNothing_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("step 25") << QStringList{"--style", "84", "--step", "25", "--threads", "1"}
+                                 << 4;
+        QTest::newRow("reversed, two threads")
+            << QStringList{"--style", "84", "--step", "50", "--reverse", "--threads", "2"} << 2;
+        QTest::newRow("step 7, every core") << QStringList{"--style", "118", "--step", "7"} << 15;
+        QTest::newRow("style 0 ends at once") << QStringList{"--style", "0"} << 1;
+    }
+
+    void timeCountsTheFramesAndWritesNothing() {
+        QFETCH(QStringList, options);
+        QFETCH(int, frames);
+        const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries);
+        QString output;
+        QStringList args{"--from", Path("red.png"), "--to", Path("blue.png")};
+        QCOMPARE(Tool(args + options + QStringList{"--time"}, nullptr, &output), 0);
+        const QRegularExpression line(R"(^(\d+) frames 32x24, \d+\.\d{3} CPU ms per frame\n$)");
+        const QRegularExpressionMatch m = line.match(output);
+        QVERIFY2(m.hasMatch(), qPrintable(output));
+        QCOMPARE(m.captured(1).toInt(), frames);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries), before);
+    }
+
     void badInputFailsWithAMessage() {
         QString errors;
         QCOMPARE(Tool({"--from", Path("red.png"), "--to", Path("missing.png"), "--style", "5", "-o",
@@ -121,6 +148,11 @@ private slots:
                       Path("x.gif")}) != 0);
         QVERIFY(Tool({"--from", Path("red.png"), "--to", Path("blue.png"), "--style", "5", "--size",
                       "0x10", "-o", Path("x.gif")}) != 0);
+        // Without --time there is nowhere to put the frames.
+        QCOMPARE(
+            Tool({"--from", Path("red.png"), "--to", Path("blue.png"), "--style", "5"}, &errors),
+            1);
+        QVERIFY2(errors.contains("--output"), qPrintable(errors));
     }
 };
 
