@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "PictureTestFiles.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/PicturePreparation.h"
 #include "pictures/PictureScaler.h"
-#include "PictureTestFiles.h"
 
 using namespace imagesaver;
 
@@ -30,8 +30,11 @@ Bitmap PhotoLike(int w, int h) {
         for (int x = 0; x < w; ++x) {
             noise = noise * 1664525u + 1013904223u;
             const int n = static_cast<int>(noise >> 28) - 8;
-            const double s = std::sin(x * 0.011) * std::cos(y * 0.017) + 0.3 * std::sin((x + y) * 0.13);
-            auto c = [&](double v) { return static_cast<Pixel>(std::clamp(static_cast<int>(v) + n, 0, 255)); };
+            const double s =
+                std::sin(x * 0.011) * std::cos(y * 0.017) + 0.3 * std::sin((x + y) * 0.13);
+            auto c = [&](double v) {
+                return static_cast<Pixel>(std::clamp(static_cast<int>(v) + n, 0, 255));
+            };
             row[x] = kOpaque | c(128 + 90 * s) << 16 | c(100 + 60 * std::cos(x * 0.003 + s)) << 8 |
                      c(140 - 80 * s * std::sin(y * 0.002));
         }
@@ -41,8 +44,9 @@ Bitmap PhotoLike(int w, int h) {
 
 void WritePhoto(const std::string& file) {
     const auto bytes = test::MakeJpeg(PhotoLike(6000, 4000), 90);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 const std::string& PhotoFile() {

@@ -14,7 +14,7 @@
 using namespace imagesaver;
 
 namespace {
-const char* const kExtensions[] = {".BMP", ".PNG", ".ICO", ".PPM", ".PGM", ".PBM", ".XPM",
+const char* const kExtensions[] = {".BMP", ".PNG", ".ICO",  ".PPM", ".PGM", ".PBM", ".XPM",
                                    ".XBM", ".TIF", ".WEBP", ".TGA", ".CUR", ".WBMP"};
 }
 

@@ -57,7 +57,8 @@ void MoveAlongRows(Bitmap& b, const TRect& to, const TRect& from) {
     if (fromW == toW) {
         for (int y = to.Top; y < to.Bottom; ++y) {
             Pixel* row = b.Row(y);
-            std::memmove(row + to.Left, row + from.Left, sizeof(Pixel) * static_cast<std::size_t>(toW));
+            std::memmove(row + to.Left, row + from.Left,
+                         sizeof(Pixel) * static_cast<std::size_t>(toW));
         }
         return;
     }
@@ -115,8 +116,8 @@ void MoveWithin(Bitmap& b, const TRect& to, const TRect& from) {
         return;
     if (Inside(to, b) && Inside(from, b)) {
         if (to.Top == from.Top && to.Bottom == from.Bottom) return MoveAlongRows(b, to, from);
-        const bool wholeRows = to.Left == 0 && from.Left == 0 && to.Right == b.Width() &&
-                               from.Right == b.Width();
+        const bool wholeRows =
+            to.Left == 0 && from.Left == 0 && to.Right == b.Width() && from.Right == b.Width();
         if (wholeRows && MoveWholeRows(b, to, from)) return;
     }
     const Bitmap snapshot = b;

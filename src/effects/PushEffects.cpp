@@ -13,7 +13,7 @@ namespace imagesaver {
 namespace {
 
 struct PushCopies {
-    TRect MoveTo, MoveFrom; // Dest ← Dest
+    TRect MoveTo, MoveFrom;   // Dest ← Dest
     TRect EnterTo, EnterFrom; // Dest ← Src, same size
 };
 
@@ -83,6 +83,8 @@ constexpr TEffectEntry kTable[] = {
 
 } // namespace
 
-std::span<const TEffectEntry> PushEffectTable() { return kTable; }
+std::span<const TEffectEntry> PushEffectTable() {
+    return kTable;
+}
 
 } // namespace imagesaver

@@ -39,15 +39,15 @@ void SlatsFromLeft(RegionBuilder& out, const TProgressExtents& e, int progress) 
     SlatRow(out, {0, 0, (e.X * progress) / 100, e.H}, {e.X, 0}, B::LeftBelowWidth, e.W, e.H);
 }
 void SlatsFromRight(RegionBuilder& out, const TProgressExtents& e, int progress) {
-    SlatRow(out, {e.W - (e.X * progress) / 100, 0, e.W, e.H}, {-e.X, 0}, B::RightNotNegative,
-            e.W, e.H);
+    SlatRow(out, {e.W - (e.X * progress) / 100, 0, e.W, e.H}, {-e.X, 0}, B::RightNotNegative, e.W,
+            e.H);
 }
 void SlatsFromTop(RegionBuilder& out, const TProgressExtents& e, int progress) {
     SlatRow(out, {0, 0, e.W, (e.Y * progress) / 100}, {0, e.Y}, B::TopBelowHeight, e.W, e.H);
 }
 void SlatsFromBottom(RegionBuilder& out, const TProgressExtents& e, int progress) {
-    SlatRow(out, {0, e.H - (e.Y * progress) / 100, e.W, e.H}, {0, -e.Y}, B::BottomNotNegative,
-            e.W, e.H);
+    SlatRow(out, {0, e.H - (e.Y * progress) / 100, e.W, e.H}, {0, -e.Y}, B::BottomNotNegative, e.W,
+            e.H);
 }
 
 // Bands centred in their pitch cells, 2t thick with t = (P·Progress) div 200.
@@ -122,14 +122,19 @@ constexpr TEffectEntry kTable[] = {
     {140, "Uneven blind from top", Reveal<SlatsFromTop>},
     {141, "Uneven blind from bottom", Reveal<SlatsFromBottom>},
     {142, "Rectangular shred", Shred},
-    {145, "Rectangles apear from left and disapear to right", Reveal<HorizontalBands, SlatsFromLeft>},
-    {146, "Rectangles apear from right and disapear to left", Reveal<HorizontalBands, SlatsFromRight>},
+    {145, "Rectangles apear from left and disapear to right",
+     Reveal<HorizontalBands, SlatsFromLeft>},
+    {146, "Rectangles apear from right and disapear to left",
+     Reveal<HorizontalBands, SlatsFromRight>},
     {147, "Rectangles apear from up and disapear to bottom", Reveal<VerticalBands, SlatsFromTop>},
-    {148, "Rectangles apear from bottom and disapear to up", Reveal<VerticalBands, SlatsFromBottom>},
+    {148, "Rectangles apear from bottom and disapear to up",
+     Reveal<VerticalBands, SlatsFromBottom>},
 };
 
 } // namespace
 
-std::span<const TEffectEntry> SlatEffectTable() { return kTable; }
+std::span<const TEffectEntry> SlatEffectTable() {
+    return kTable;
+}
 
 } // namespace imagesaver

@@ -69,6 +69,8 @@ constexpr TEffectEntry kTable[] = {
 
 } // namespace
 
-std::span<const TEffectEntry> TurningEffectTable() { return kTable; }
+std::span<const TEffectEntry> TurningEffectTable() {
+    return kTable;
+}
 
 } // namespace imagesaver

@@ -6,8 +6,7 @@ namespace {
 
 // The rows; the columns are the same with the axes exchanged, so one routine serves both
 // through the transposing Add.
-template <typename AddFn>
-void AddBars(int a, int w, int h, int e, int kind, AddFn add) {
+template <typename AddFn> void AddBars(int a, int w, int h, int e, int kind, AddFn add) {
     if (kind == 0) return;
     if (a > w) {
         // Second half: every bar between is full, the others grow from the opposite side.
@@ -37,8 +36,9 @@ Region BarsRegion(int A, int B, int W, int H, int E, int Kh, int Kv) {
     RegionBuilder rows;
     AddBars(A, W, H, E, Kh, [&](const TRect& r) { rows.Add(r); });
     RegionBuilder columns;
-    AddBars(B, H, W, E, Kv,
-            [&](const TRect& r) { columns.Add(TRect{r.Top, r.Left, r.Bottom, r.Right}); });
+    AddBars(B, H, W, E, Kv, [&](const TRect& r) {
+        columns.Add(TRect{r.Top, r.Left, r.Bottom, r.Right});
+    });
     Region result = rows.Build();
     if (columns.Count() > 0) result.Union(columns.Build());
     return result;

@@ -38,8 +38,7 @@ TRect CalcPictureRect(const TRect& current, int screenWidth, int screenHeight, b
 TRect MapPictureRect(const TRect& r, const TPictureLayout& layout) {
     const TRect& pic = layout.PictureRect;
     if (layout.Stretch) {
-        const TRect t =
-            layout.StretchFine ? FitRect(pic, layout.ClientRect) : layout.ClientRect;
+        const TRect t = layout.StretchFine ? FitRect(pic, layout.ClientRect) : layout.ClientRect;
         const int pw = RectWidth(pic);
         const int ph = RectHeight(pic);
         const int tw = RectWidth(t);

@@ -34,7 +34,10 @@ struct Axis {
 int FirstAtLeast(const Axis& axis, int lo, int hi, int value) {
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (axis.At(mid) >= value) hi = mid; else lo = mid + 1;
+        if (axis.At(mid) >= value)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
     return lo;
 }
@@ -45,7 +48,9 @@ void CopyRange(Pixel* d, const Pixel* s, int from, int to) {
 
 } // namespace
 
-double PivotAngle(int p) { return (100 - p) * std::numbers::pi / 200; }
+double PivotAngle(int p) {
+    return (100 - p) * std::numbers::pi / 200;
+}
 
 void RotateImage(Bitmap& dest, const Bitmap* outside, const Bitmap& src, int cx, int cy, double a) {
     if (dest.Width() != src.Width() || dest.Height() != src.Height() ||

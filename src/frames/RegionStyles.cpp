@@ -16,7 +16,9 @@ namespace {
 // Which extent a bar or shred style uses along each axis.
 enum class Extent { None, Single, Double };
 
-int ExtentOf(Extent e, int v) { return e == Extent::None ? 0 : e == Extent::Double ? 2 * v : v; }
+int ExtentOf(Extent e, int v) {
+    return e == Extent::None ? 0 : e == Extent::Double ? 2 * v : v;
+}
 
 struct BarStyle {
     int Style;
@@ -80,7 +82,9 @@ Region TriangleGrid(int W, int H, int X) {
     return builder.Build();
 }
 
-Region Union(Region a, const Region& b) { return std::move(a.Union(b)); }
+Region Union(Region a, const Region& b) {
+    return std::move(a.Union(b));
+}
 
 } // namespace
 
@@ -106,8 +110,8 @@ Region StyleRegion(int style, const TProgressExtents& m, int progress) {
     case 83: return RoundRect(W - 2 * X, H - 2 * Y, 3 * W, 3 * H, 2 * H, 2 * H);
     case 84: return RoundRect(w2 - X, h2 - Y, w2 + X, h2 + Y, (9 * X) / 5, (9 * Y) / 5);
     case 85: {
-        Region r = RoundRect(X - w2, Y - h2, (3 * W) / 2 - X, (3 * H) / 2 - Y,
-                             (9 * (W - X)) / 5, (9 * (H - Y)) / 5);
+        Region r = RoundRect(X - w2, Y - h2, (3 * W) / 2 - X, (3 * H) / 2 - Y, (9 * (W - X)) / 5,
+                             (9 * (H - Y)) / 5);
         r.Xor(Region(TRect{0, 0, W, H}));
         return r;
     }

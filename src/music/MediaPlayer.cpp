@@ -176,9 +176,7 @@ void TMediaPlayer::Run() {
                 current = 0;
                 pipeline.Free();
                 break;
-            case Command::Quit:
-                pipeline.Free();
-                return;
+            case Command::Quit: pipeline.Free(); return;
             }
         }
         if (current != 0 && pipeline.bus) {

@@ -35,7 +35,8 @@ void DrawCaption(Bitmap& canvas, const std::string& text, const TCaptionFont& fo
                  CaptionRenderer* renderer) {
     if (text.empty() || position == 0 || !renderer) return;
     const TextExtent extent = renderer->MeasureText(text, font);
-    const TPoint at = CaptionOrigin({position, captionX, captionY, width, height, imageRect, extent});
+    const TPoint at =
+        CaptionOrigin({position, captionX, captionY, width, height, imageRect, extent});
     renderer->DrawText(canvas, at.X, at.Y, text, font);
 }
 

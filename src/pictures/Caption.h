@@ -43,13 +43,13 @@ public:
 
 // What the placement needs to know.
 struct CaptionLayoutInput {
-    int Position = 0;        // CaptionPosition: 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y)
-    int X = 0;               // CaptionX
-    int Y = 0;               // CaptionY
-    int Width = 0;           // the control's Width
-    int Height = 0;          // the control's Height
-    TRect ImageRect;         // where the picture lies (only its height is used)
-    TextExtent Text;         // measured size of the caption
+    int Position = 0; // CaptionPosition: 1 below, 2 above, 3 bottom, 4 top, 5 at (X, Y)
+    int X = 0;        // CaptionX
+    int Y = 0;        // CaptionY
+    int Width = 0;    // the control's Width
+    int Height = 0;   // the control's Height
+    TRect ImageRect;  // where the picture lies (only its height is used)
+    TextExtent Text;  // measured size of the caption
 };
 
 // The top-left corner of the caption's cell. Positions other than 1, 2, 4 and 5 (3 included)

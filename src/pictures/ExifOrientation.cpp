@@ -34,8 +34,10 @@ int ExifOrientationFromApp1(std::span<const std::uint8_t> payload) {
     static constexpr std::uint8_t kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
     if (payload.size() < 6 + 8 || std::memcmp(payload.data(), kExif, 6) != 0) return 1;
     TiffReader r{payload.subspan(6)};
-    if (r.tiff[0] == 'M' && r.tiff[1] == 'M') r.bigEndian = true;
-    else if (!(r.tiff[0] == 'I' && r.tiff[1] == 'I')) return 1;
+    if (r.tiff[0] == 'M' && r.tiff[1] == 'M')
+        r.bigEndian = true;
+    else if (!(r.tiff[0] == 'I' && r.tiff[1] == 'I'))
+        return 1;
     if (r.U16(2) != 42) return 1;
     const std::size_t ifd = r.U32(4);
     if (!r.Has(ifd, 2)) return 1;

@@ -16,7 +16,9 @@ namespace imagesaver {
 int ExifOrientationFromApp1(std::span<const std::uint8_t> payload);
 
 // Orientations 5 to 8 turn the picture a quarter: width and height swap.
-inline bool OrientationSwapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
+inline bool OrientationSwapsAxes(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
 
 // The picture turned upright for the tag: 2 mirror, 3 half turn, 4 flip, 5 transpose, 6 quarter
 // turn clockwise, 7 transverse, 8 quarter turn counter-clockwise; other values leave it.

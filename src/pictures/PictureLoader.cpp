@@ -5,8 +5,8 @@
 #include "platform/TextUtilities.h"
 
 #include <cstring>
-#include <string_view>
 #include <new>
+#include <string_view>
 
 namespace imagesaver {
 

@@ -152,7 +152,8 @@ bool PreparePicture(Bitmap& picture, PicturePreparation& prep, const PictureCont
     return PrepareFittedPicture(picture, prep, control);
 }
 
-bool PrepareFittedPicture(Bitmap& picture, PicturePreparation& prep, const PictureControl& control) {
+bool PrepareFittedPicture(Bitmap& picture, PicturePreparation& prep,
+                          const PictureControl& control) {
     try {
         prep.ImageRect = {0, 0, picture.Width(), picture.Height()};
         ComposeOnBackdrop(picture, prep, control);

@@ -15,7 +15,9 @@ void CheckSize(int width, int height) {
 }
 } // namespace
 
-Bitmap::Bitmap(int width, int height, Pixel fill) { Reset(width, height, fill); }
+Bitmap::Bitmap(int width, int height, Pixel fill) {
+    Reset(width, height, fill);
+}
 
 void Bitmap::Reset(int width, int height, Pixel fill) {
     CheckSize(width, height);
@@ -34,6 +36,8 @@ void Bitmap::Resize(int width, int height, Pixel fill) {
     *this = std::move(resized);
 }
 
-void Bitmap::Fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+void Bitmap::Fill(Pixel p) {
+    std::fill(pixels_.begin(), pixels_.end(), p);
+}
 
 } // namespace imagesaver

@@ -325,12 +325,9 @@ Status ReplaceFileContent(const std::string& path, std::string_view bytes) {
 
     Status status;
     switch (AtomicReplace(target, bytes, mode, status)) {
-    case Outcome::Replaced:
-        return {};
-    case Outcome::Failed:
-        return status;
-    case Outcome::InPlace:
-        break;
+    case Outcome::Replaced: return {};
+    case Outcome::Failed: return status;
+    case Outcome::InPlace: break;
     }
     return RewriteInPlace(target, bytes);
 }

@@ -8,12 +8,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view LineBreakText(LineBreak lineBreak) {
     switch (lineBreak) {
-    case LineBreak::Lf:
-        return "\n";
-    case LineBreak::Cr:
-        return "\r";
-    case LineBreak::CrLf:
-        break;
+    case LineBreak::Lf: return "\n";
+    case LineBreak::Cr: return "\r";
+    case LineBreak::CrLf: break;
     }
     return "\r\n";
 }

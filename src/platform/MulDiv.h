@@ -13,8 +13,10 @@ inline constexpr int MulDiv(int a, int b, int c) {
     const std::int64_t num = static_cast<std::int64_t>(a) * b;
     const std::int64_t den = c;
     const bool negative = (num < 0) != (den < 0);
-    const std::uint64_t n = num < 0 ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
-    const std::uint64_t d = den < 0 ? 0 - static_cast<std::uint64_t>(den) : static_cast<std::uint64_t>(den);
+    const std::uint64_t n =
+        num < 0 ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
+    const std::uint64_t d =
+        den < 0 ? 0 - static_cast<std::uint64_t>(den) : static_cast<std::uint64_t>(den);
     const std::uint64_t q = (n + d / 2) / d;
     if (q > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) + (negative ? 1u : 0u))
         return -1;

@@ -21,9 +21,15 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline constexpr int RectWidth(const TRect& r) { return r.Right - r.Left; }
-inline constexpr int RectHeight(const TRect& r) { return r.Bottom - r.Top; }
-inline constexpr bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+inline constexpr int RectWidth(const TRect& r) {
+    return r.Right - r.Left;
+}
+inline constexpr int RectHeight(const TRect& r) {
+    return r.Bottom - r.Top;
+}
+inline constexpr bool IsRectEmpty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
 
 inline constexpr TRect OffsetRect(const TRect& r, int dx, int dy) {
     return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};

@@ -16,7 +16,7 @@ namespace imagesaver {
 
 class Region {
 public:
-    Region();                       // empty
+    Region();                        // empty
     explicit Region(const TRect& r); // an empty rectangle gives an empty region
     ~Region();
     Region(const Region& other);

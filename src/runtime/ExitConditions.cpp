@@ -27,8 +27,7 @@ ExitDecision TExitConditions::Input(TInputKind kind, int key) {
     case TInputKind::RightButtonDown:
         if (mouseIgnored || !mousePress_) return {};
         return {true, true};
-    case TInputKind::MiddleButtonDown:
-        return {};
+    case TInputKind::MiddleButtonDown: return {};
     }
     return {};
 }

@@ -16,21 +16,11 @@ void WriteJsonString(std::ostream& out, std::string_view bytes) {
     for (char ch : DisplayText(bytes)) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"':
-            out << "\\\"";
-            break;
-        case '\\':
-            out << "\\\\";
-            break;
-        case '\n':
-            out << "\\n";
-            break;
-        case '\r':
-            out << "\\r";
-            break;
-        case '\t':
-            out << "\\t";
-            break;
+        case '"': out << "\\\""; break;
+        case '\\': out << "\\\\"; break;
+        case '\n': out << "\\n"; break;
+        case '\r': out << "\\r"; break;
+        case '\t': out << "\\t"; break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char escape[8];

@@ -99,8 +99,7 @@ void ReadSettings() {
                 ParseEffectList(file.ReadString(field.Section, field.Key, field.Default));
             break;
         case FieldKind::List:
-        case FieldKind::Derived:
-            break;
+        case FieldKind::Derived: break;
         }
     }
     UseMediaPlayerForMp3 = s.MediaPlayerMp3;

@@ -61,9 +61,7 @@ TStartupState InterpretCommandLine(std::span<const std::string> args,
             state.ParentWindow = ParseWindowArgument(args[1]);
         }
         break;
-    case 'C':
-        state.RunMode = rmSettings;
-        break;
+    case 'C': state.RunMode = rmSettings; break;
     case 'P':
         if (hasWindowArgument) {
             state.RunMode = rmPreview;
@@ -88,14 +86,10 @@ void ParseCommandLine(std::span<const std::string> args,
 
 std::string_view RunModeName(TRunMode mode) {
     switch (mode) {
-    case rmSettings:
-        return "rmSettings";
-    case rmFullScreen:
-        return "rmFullScreen";
-    case rmPreview:
-        return "rmPreview";
-    case rmChangePassword:
-        return "rmChangePassword";
+    case rmSettings: return "rmSettings";
+    case rmFullScreen: return "rmFullScreen";
+    case rmPreview: return "rmPreview";
+    case rmChangePassword: return "rmChangePassword";
     }
     return "?";
 }

@@ -90,6 +90,8 @@ std::int32_t ChangeScreenSaverPassword(WindowId parent, std::string_view compone
     }
 }
 
-std::int32_t ChangeScreenSaverPassword() { return ChangeScreenSaverPassword(ParentWindow); }
+std::int32_t ChangeScreenSaverPassword() {
+    return ChangeScreenSaverPassword(ParentWindow);
+}
 
 } // namespace imagesaver

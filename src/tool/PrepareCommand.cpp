@@ -59,7 +59,6 @@ std::uint32_t ParseColor(const std::string& text, const char* option) {
     return static_cast<std::uint32_t>(value);
 }
 
-
 void Run(const PrepareArguments& a) {
     const PictureSize size = ParseSize(a.size, "--size");
     PictureControl control;

@@ -8,9 +8,9 @@
 #include "platform/Random.h"
 #include "settings/MediaLists.h"
 #include "settings/Settings.h"
+#include "tool/OffscreenFonts.h"
 #include "tool/SaverSettings.h"
 #include "tool/ScreenSize.h"
-#include "tool/OffscreenFonts.h"
 #include "tool/ToolCommand.h"
 #include "tool/VirtualSlideshow.h"
 
@@ -59,7 +59,6 @@ Memory ReadMemory() {
     }
     return m;
 }
-
 
 void WriteFrame(const Bitmap& frame, const std::filesystem::path& folder, int number) {
     char name[40];

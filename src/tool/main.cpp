@@ -13,10 +13,9 @@ using imagesaver::tool::ToolError;
 // The commands, in the order the help lists them.
 constexpr void (*kCommands[])(CLI::App&) = {
     imagesaver::tool::AddTransitionCommand, imagesaver::tool::AddRenderCommand,
-    imagesaver::tool::AddSettingsCommand,
-    imagesaver::tool::AddEffectsCommand,    imagesaver::tool::AddPrepareCommand,
-    imagesaver::tool::AddFrameCommand,      imagesaver::tool::AddGalleryCommand,
-    imagesaver::tool::AddVersionCommand,
+    imagesaver::tool::AddSettingsCommand,   imagesaver::tool::AddEffectsCommand,
+    imagesaver::tool::AddPrepareCommand,    imagesaver::tool::AddFrameCommand,
+    imagesaver::tool::AddGalleryCommand,    imagesaver::tool::AddVersionCommand,
 };
 
 } // namespace

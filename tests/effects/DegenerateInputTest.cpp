@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
 #include "effects/Effect.h"
 #include "frames/ProgressExtents.h"
-#include "TestPictures.h"
 
 namespace imagesaver {
 namespace {
@@ -68,7 +68,8 @@ TEST(DegenerateInput, UndefinedOrZeroPitchShowsTheOutgoingImage) {
     for (const auto& c : cases) {
         const Bitmap old = test::OldPicture(c.w, c.h);
         Bitmap dest = old;
-        Effects(c.number).Proc(dest, test::NewPicture(c.w, c.h), {0, 0, c.w, c.h}, c.step, c.progress);
+        Effects(c.number).Proc(dest, test::NewPicture(c.w, c.h), {0, 0, c.w, c.h}, c.step,
+                               c.progress);
         EXPECT_EQ(dest, old) << c.what;
     }
 }
@@ -81,9 +82,7 @@ TEST(DegenerateInput, RectanglesKeepTheirSlatsWhenOnlyTheBandsAreUndefined) {
     Bitmap dest = test::OldPicture(w, h);
     Effects(145).Proc(dest, test::NewPicture(w, h), {0, 0, w, h}, 1, progress);
     const int slat = e.X * progress / 100; // X = 18: slats [0, 10) and [18, 28)
-    const Bitmap want = test::Revealed(w, h, [&](int x, int) {
-        return x % e.X < slat;
-    });
+    const Bitmap want = test::Revealed(w, h, [&](int x, int) { return x % e.X < slat; });
     EXPECT_EQ(test::FirstDifference(dest, want), "");
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestPictures.h"
 #include "effects/MoveWithin.h"
 #include "platform/Blit.h"
-#include "TestPictures.h"
 
 namespace imagesaver {
 namespace {
@@ -54,8 +54,10 @@ TEST(MoveWithin, EveryShiftAndSqueezeOfOneSize) {
     const Bitmap start = test::OldPicture(w, h);
     for (int d = 0; d <= w; ++d) {
         const TRect pairs[][2] = {
-            {{d, 0, w, h}, {0, 0, w - d, h}}, {{0, 0, w - d, h}, {d, 0, w, h}},
-            {{d, 0, w, h}, {0, 0, w, h}},     {{0, 0, w - d, h}, {0, 0, w, h}},
+            {{d, 0, w, h}, {0, 0, w - d, h}},
+            {{0, 0, w - d, h}, {d, 0, w, h}},
+            {{d, 0, w, h}, {0, 0, w, h}},
+            {{0, 0, w - d, h}, {0, 0, w, h}},
         };
         for (const auto& p : pairs) {
             Bitmap b = start;
@@ -65,8 +67,10 @@ TEST(MoveWithin, EveryShiftAndSqueezeOfOneSize) {
     }
     for (int d = 0; d <= h; ++d) {
         const TRect pairs[][2] = {
-            {{0, d, w, h}, {0, 0, w, h - d}}, {{0, 0, w, h - d}, {0, d, w, h}},
-            {{0, d, w, h}, {0, 0, w, h}},     {{0, 0, w, h - d}, {0, 0, w, h}},
+            {{0, d, w, h}, {0, 0, w, h - d}},
+            {{0, 0, w, h - d}, {0, d, w, h}},
+            {{0, d, w, h}, {0, 0, w, h}},
+            {{0, 0, w, h - d}, {0, 0, w, h}},
         };
         for (const auto& p : pairs) {
             Bitmap b = start;

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include "TestPictures.h"
 #include "effects/Primitives.h"
 #include "frames/ProgressExtents.h"
-#include "TestPictures.h"
 
 namespace imagesaver {
 namespace {
@@ -21,7 +21,7 @@ struct ExtentsCase {
 
 TEST(ProgressExtents, WorkedValues) {
     const ExtentsCase cases[] = {
-        {640, 480, 4, 1, {640, 480, 6, 5, 28}},   // Y = 4.5 rounded away from zero
+        {640, 480, 4, 1, {640, 480, 6, 5, 28}}, // Y = 4.5 rounded away from zero
         {640, 480, 4, 50, {640, 480, 320, 240, 28}},
         {640, 480, 4, 99, {640, 480, 634, 476, 28}}, // Y = 475.5 rounded up
         {480, 640, 4, 50, {480, 640, 240, 320, 28}}, // portrait: Y first
@@ -62,7 +62,9 @@ TEST(RotatePoints, TurnsClockwiseOnScreen) {
         {-kPi / 2, {10, 20}, {{20, 20}}, {{10, 10}}},
         {kPi / 4, {10, 20}, {{20, 20}}, {{17, 27}}}, // (10, 0) goes to (7.07, 7.07)
         // The worked rectangle of "Rotational rectangle" at progress 25.
-        {kPi / 2, {320, 240}, {{240, 180}, {400, 180}, {400, 300}, {240, 300}},
+        {kPi / 2,
+         {320, 240},
+         {{240, 180}, {400, 180}, {400, 300}, {240, 300}},
          {{380, 160}, {380, 320}, {260, 320}, {260, 160}}},
     };
     for (const auto& c : cases) {
@@ -87,8 +89,8 @@ TEST(SectorRegion, FullTurnLeavesTheLastWedgeBeforeTwelve) {
     const Probe probes[] = {
         {62, 25, true},  // just right of 12 o'clock: the first step
         {58, 25, false}, // just left of 12 o'clock: the missing 3.6° wedge
-        {100, 60, true}, {60, 100, true}, {20, 60, true}, {60, 60, true},
-        {5, 5, false},   {115, 60, false}, // outside the disc
+        {100, 60, true}, {60, 100, true}, {20, 60, true},
+        {60, 60, true},  {5, 5, false},   {115, 60, false}, // outside the disc
     };
     for (const auto& p : probes) EXPECT_EQ(r.Contains(p.x, p.y), p.inside) << p.x << "," << p.y;
 }
@@ -138,7 +140,8 @@ TEST(SlatRow, AddsUntilTheBoundFails) {
         const Region want = Region::FromRects(c.expected);
         for (int y = -6; y < 16; ++y)
             for (int x = -6; x < 18; ++x)
-                ASSERT_EQ(got.Contains(x, y), want.Contains(x, y)) << c.what << " at " << x << "," << y;
+                ASSERT_EQ(got.Contains(x, y), want.Contains(x, y))
+                    << c.what << " at " << x << "," << y;
     }
 }
 
@@ -153,7 +156,8 @@ TEST(RevealRegion, ChangesOnlyTheRegion) {
     Bitmap dest = test::OldPicture(9, 7);
     const Bitmap src = test::NewPicture(9, 7);
     RevealRegion(dest, src, Region(TRect{2, 1, 5, 3}));
-    const Bitmap want = test::Revealed(9, 7, [](int x, int y) { return x >= 2 && x < 5 && y >= 1 && y < 3; });
+    const Bitmap want =
+        test::Revealed(9, 7, [](int x, int y) { return x >= 2 && x < 5 && y >= 1 && y < 3; });
     EXPECT_EQ(test::FirstDifference(dest, want), "");
     RevealRegion(dest, src, Region());
     EXPECT_EQ(test::FirstDifference(dest, want), "");

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "TestPictures.h"
 #include "effects/Effect.h"
 #include "frames/ProgressExtents.h"
 #include "platform/Blit.h"
-#include "TestPictures.h"
 
 namespace imagesaver {
 namespace {
@@ -45,19 +45,25 @@ TEST(PushEffects, WorkedValues) {
         {"push and squeeze left at 50", 131, 50,
          [](int x, int y) { return x < 320 ? OldPixel(2 * x + 1, y) : NewPixel(x - 320, y); }},
         {"push and squeeze right at 50", 130, 50,
-         [](int x, int y) { return x < 320 ? NewPixel(x + 320, y) : OldPixel(2 * (x - 320) + 1, y); }},
+         [](int x, int y) {
+             return x < 320 ? NewPixel(x + 320, y) : OldPixel(2 * (x - 320) + 1, y);
+         }},
         // Y = 5: the outgoing image down by 5 rows, the bottom 5 rows of the incoming on top.
         {"push down at 1", 132, 1,
          [](int x, int y) { return y < 5 ? NewPixel(x, y + 475) : OldPixel(x, y - 5); }},
         {"push up at 1", 133, 1,
          [](int x, int y) { return y < 475 ? OldPixel(x, y + 5) : NewPixel(x, y - 475); }},
         {"push and sqeeze down at 50", 134, 50,
-         [](int x, int y) { return y < 240 ? NewPixel(x, y + 240) : OldPixel(x, 2 * (y - 240) + 1); }},
+         [](int x, int y) {
+             return y < 240 ? NewPixel(x, y + 240) : OldPixel(x, 2 * (y - 240) + 1);
+         }},
         {"push and sqeeze up at 50", 135, 50,
          [](int x, int y) { return y < 240 ? OldPixel(x, 2 * y + 1) : NewPixel(x, y - 240); }},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(test::FirstDifference(Frame(c.number, 640, 480, c.progress), Expected(640, 480, c.pixel)), "")
+        EXPECT_EQ(test::FirstDifference(Frame(c.number, 640, 480, c.progress),
+                                        Expected(640, 480, c.pixel)),
+                  "")
             << c.what;
 }
 
@@ -80,7 +86,8 @@ Copies TableCopies(int number, int W, int H, int X, int Y) {
 }
 
 TEST(PushEffects, MatchTheTableCopiedThroughASnapshot) {
-    const std::pair<int, int> sizes[] = {{640, 480}, {97, 61}, {61, 97}, {3, 200}, {200, 3}, {1, 1}};
+    const std::pair<int, int> sizes[] = {{640, 480}, {97, 61}, {61, 97},
+                                         {3, 200},   {200, 3}, {1, 1}};
     for (auto [w, h] : sizes)
         for (int number = 128; number <= 135; ++number)
             for (int progress : {1, 2, 13, 33, 50, 67, 98, 99}) {

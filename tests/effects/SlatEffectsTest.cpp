@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "effects/Effect.h"
 #include "TestPictures.h"
+#include "effects/Effect.h"
 
 namespace imagesaver {
 namespace {
@@ -17,7 +17,9 @@ Bitmap Frame(int number, int w, int h, int progress, int step = 4) {
     return Frame(number, test::OldPicture(w, h), test::NewPicture(w, h), progress, step);
 }
 
-bool In(int v, int lo, int hi) { return v >= lo && v < hi; }
+bool In(int v, int lo, int hi) {
+    return v >= lo && v < hi;
+}
 
 struct WorkedCase {
     const char* what;
@@ -33,7 +35,8 @@ TEST(SlatEffects, WorkedValues) {
     // hx = 11, hy = 8, n = 14, sx = 45, sy = 34: boxes centred on (45c, 34r), c, r = 0..14.
     auto shred = [](int x, int y) {
         const int c = (x + 11) / 45, r = (y + 8) / 34;
-        return c <= 14 && r <= 14 && In(x, 45 * c - 11, 45 * c + 11) && In(y, 34 * r - 8, 34 * r + 8);
+        return c <= 14 && r <= 14 && In(x, 45 * c - 11, 45 * c + 11) &&
+               In(y, 34 * r - 8, 34 * r + 8);
     };
     const WorkedCase cases[] = {
         // P = 22: slats 11 wide at 0, 22, ..., 638, the last cut at 640.
@@ -43,13 +46,16 @@ TEST(SlatEffects, WorkedValues) {
         {"uneven blind from left", 138, [=](int x, int) { return unevenLeft(x); }},
         {"uneven blind from right", 139, [=](int x, int) { return unevenRight(x); }},
         {"uneven blind from top", 140, [](int, int y) { return In(y, 0, 120) || In(y, 240, 360); }},
-        {"uneven blind from bottom", 141, [](int, int y) { return In(y, 360, 480) || In(y, 120, 240); }},
+        {"uneven blind from bottom", 141,
+         [](int, int y) { return In(y, 360, 480) || In(y, 120, 240); }},
         {"rectangular shred", 142, shred},
         {"rectangles from left", 145, [=](int x, int y) { return bands(y) || unevenLeft(x); }},
         {"rectangles from right", 146, [=](int x, int y) { return bands(y) || unevenRight(x); }},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(test::FirstDifference(Frame(c.number, 640, 480, 50), test::Revealed(640, 480, c.shows)), "")
+        EXPECT_EQ(
+            test::FirstDifference(Frame(c.number, 640, 480, 50), test::Revealed(640, 480, c.shows)),
+            "")
             << c.what;
 }
 
@@ -76,7 +82,8 @@ Bitmap Transposed(const Bitmap& b) {
 // Transposing a picture swaps X and Y (and keeps Z), so each vertical effect is the transpose of
 // its horizontal twin: this checks the four of them that have no worked values on all sizes.
 TEST(SlatEffects, VerticalTwinsAreTransposes) {
-    const std::pair<int, int> twins[] = {{136, 137}, {138, 140}, {139, 141}, {145, 147}, {146, 148}};
+    const std::pair<int, int> twins[] = {
+        {136, 137}, {138, 140}, {139, 141}, {145, 147}, {146, 148}};
     const std::pair<int, int> sizes[] = {{640, 480}, {97, 61}, {300, 300}, {250, 40}};
     for (auto [w, h] : sizes)
         for (auto [horizontal, vertical] : twins)
@@ -84,7 +91,8 @@ TEST(SlatEffects, VerticalTwinsAreTransposes) {
                 for (int step : {1, 4, 6}) {
                     const Bitmap old = test::OldPicture(w, h), incoming = test::NewPicture(w, h);
                     const Bitmap a = Frame(horizontal, old, incoming, progress, step);
-                    const Bitmap b = Frame(vertical, Transposed(old), Transposed(incoming), progress, step);
+                    const Bitmap b =
+                        Frame(vertical, Transposed(old), Transposed(incoming), progress, step);
                     ASSERT_EQ(test::FirstDifference(Transposed(b), a), "")
                         << horizontal << "/" << vertical << " at " << progress << " step " << step
                         << " on " << w << "x" << h;

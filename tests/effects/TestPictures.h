@@ -16,7 +16,9 @@ namespace imagesaver::test {
 inline Pixel OldPixel(int x, int y) {
     return kOpaque | (static_cast<Pixel>(y & 0xfff) << 11) | static_cast<Pixel>(x & 0x7ff);
 }
-inline Pixel NewPixel(int x, int y) { return OldPixel(x, y) | 0x800000u; }
+inline Pixel NewPixel(int x, int y) {
+    return OldPixel(x, y) | 0x800000u;
+}
 
 inline Bitmap MakePicture(int w, int h, Pixel (*f)(int, int)) {
     Bitmap b(w, h);
@@ -24,8 +26,12 @@ inline Bitmap MakePicture(int w, int h, Pixel (*f)(int, int)) {
         for (int x = 0; x < w; ++x) b.At(x, y) = f(x, y);
     return b;
 }
-inline Bitmap OldPicture(int w, int h) { return MakePicture(w, h, OldPixel); }
-inline Bitmap NewPicture(int w, int h) { return MakePicture(w, h, NewPixel); }
+inline Bitmap OldPicture(int w, int h) {
+    return MakePicture(w, h, OldPixel);
+}
+inline Bitmap NewPicture(int w, int h) {
+    return MakePicture(w, h, NewPixel);
+}
 
 // Frame where the pixels for which shows(x, y) holds come from the incoming picture, the rest
 // from the outgoing one: the expected result of every region effect.

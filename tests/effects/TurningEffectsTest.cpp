@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "TestPictures.h"
 #include "effects/Effect.h"
 #include "effects/Primitives.h"
-#include "TestPictures.h"
 
 namespace imagesaver {
 namespace {
@@ -18,7 +18,9 @@ Bitmap Frame(int number, int w, int h, int progress, int step = 4) {
     return dest;
 }
 
-bool Shown(const Bitmap& frame, int x, int y) { return (frame.At(x, y) & 0x800000u) != 0; }
+bool Shown(const Bitmap& frame, int x, int y) {
+    return (frame.At(x, y) & 0x800000u) != 0;
+}
 
 // The sector of a sweep at 640 × 480, checked away from its straight edges (a degree of margin)
 // and well inside its arc: the region between is left to the polygon's pixel-centre rule.
@@ -61,9 +63,8 @@ TEST(TurningEffects, SweepsAtProgressOneShowNothing) {
 
 TEST(TurningEffects, RotationalRectangleAtQuarterStandsUpright) {
     // The 160 × 120 extent turned by a quarter: an upright 120 × 160 rectangle.
-    const Bitmap want = test::Revealed(640, 480, [](int x, int y) {
-        return x >= 260 && x < 380 && y >= 160 && y < 320;
-    });
+    const Bitmap want = test::Revealed(
+        640, 480, [](int x, int y) { return x >= 260 && x < 380 && y >= 160 && y < 320; });
     EXPECT_EQ(test::FirstDifference(Frame(149, 640, 480, 25), want), "");
 }
 
@@ -76,7 +77,8 @@ TEST(TurningEffects, RotationalStarAtHalfCoversWhatTheUnturnedStarCovers) {
     const Bitmap frame = Frame(150, 640, 480, 50);
     EXPECT_EQ(test::FirstDifference(frame, want), "");
     // Four notches at the corners, between the arms; the rest shows.
-    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}}) EXPECT_FALSE(Shown(frame, x, y));
+    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}})
+        EXPECT_FALSE(Shown(frame, x, y));
     for (auto [x, y] : {std::pair{320, 240}, {320, 2}, {2, 240}, {637, 240}, {320, 477}})
         EXPECT_TRUE(Shown(frame, x, y));
 }

@@ -95,8 +95,7 @@ TEST(FramePivot, MatchesTheDirectFormula) {
                 for (bool observe : {false, true}) {
                     Transition t(oldImage, newImage);
                     ASSERT_TRUE(t.Frame(style, p, 4, observe) == expected)
-                        << "style " << style << " progress " << p << " on " << sz.W << "x"
-                        << sz.H;
+                        << "style " << style << " progress " << p << " on " << sz.W << "x" << sz.H;
                 }
             }
         }

@@ -14,9 +14,9 @@ TEST(FramePictureGeometry, FitRectWorkedValues) {
     const Case cases[] = {
         {{0, 0, 400, 300}, {0, 0, 1000, 600}, {100, 0, 900, 600}},
         {{0, 0, 400, 300}, {0, 0, 400, 600}, {0, 150, 400, 450}},
-        {{0, 0, 400, 300}, {10, 20, 410, 320}, {10, 20, 410, 320}},  // same aspect, offset
-        {{5, 5, 6, 1005}, {0, 0, 800, 600}, {399, 0, 400, 600}},     // 1 × 1000 sliver
-        {{0, 0, 3, 2}, {0, 0, 5, 5}, {0, 1, 5, 4}},                  // MulDiv rounds 3.33 to 3
+        {{0, 0, 400, 300}, {10, 20, 410, 320}, {10, 20, 410, 320}}, // same aspect, offset
+        {{5, 5, 6, 1005}, {0, 0, 800, 600}, {399, 0, 400, 600}},    // 1 × 1000 sliver
+        {{0, 0, 3, 2}, {0, 0, 5, 5}, {0, 1, 5, 4}},                 // MulDiv rounds 3.33 to 3
     };
     for (const Case& c : cases) EXPECT_EQ(FitRect(c.Inner, c.Container), c.Expected);
 }

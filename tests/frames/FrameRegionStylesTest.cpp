@@ -80,14 +80,14 @@ TEST(FrameRegionStyles, BarKinds) {
     for (const Case& c : cases) {
         RegionBuilder expected;
         for (const TRect& r : c.Expected) expected.Add(r);
-        EXPECT_TRUE(SameSet(Inside(BarsRegion(c.A, 0, 100, 20, 0, c.Kh, 0), 100, 20),
-                            expected.Build()))
+        EXPECT_TRUE(
+            SameSet(Inside(BarsRegion(c.A, 0, 100, 20, 0, c.Kh, 0), 100, 20), expected.Build()))
             << c.Name;
         // The columns are the rows with the axes exchanged.
         RegionBuilder transposed;
         for (const TRect& r : c.Expected) transposed.Add({r.Top, r.Left, r.Bottom, r.Right});
-        EXPECT_TRUE(SameSet(Inside(BarsRegion(0, c.A, 20, 100, 0, 0, c.Kh), 20, 100),
-                            transposed.Build()))
+        EXPECT_TRUE(
+            SameSet(Inside(BarsRegion(0, c.A, 20, 100, 0, 0, c.Kh), 20, 100), transposed.Build()))
             << c.Name;
     }
 }
@@ -112,8 +112,8 @@ TEST(FrameRegionStyles, RoundedAndCircularReveals) {
     const TProgressExtents m = Measures(640, 480, 50);
     EXPECT_TRUE(SameSet(StyleRegion(83, m, 50),
                         Region::FromRoundRect({640 - 640, 480 - 480, 1920, 1440}, 960, 960)));
-    EXPECT_FALSE(SameSet(StyleRegion(83, m, 50),
-                         Region::FromRoundRect({0, 0, 1920, 1440}, 1280, 960)));
+    EXPECT_FALSE(
+        SameSet(StyleRegion(83, m, 50), Region::FromRoundRect({0, 0, 1920, 1440}, 1280, 960)));
     // 84 is empty at 0 and grows from the centre.
     EXPECT_TRUE(StyleRegion(84, Measures(640, 480, 0), 0).Empty());
     EXPECT_TRUE(StyleRegion(84, Measures(640, 480, 10), 10).Contains(320, 240));
@@ -123,7 +123,7 @@ TEST(FrameRegionStyles, TriangleGridWorkedValues) {
     // 640 × 480 at 50: a = 64, b = 48; the top-left cell's triangle has legs 64 and 48.
     const Region r = StyleRegion(117, Measures(640, 480, 50), 50);
     EXPECT_EQ(Inside(r, 64, 48).Extents(), (TRect{0, 0, 63, 48}));
-    EXPECT_TRUE(r.Contains(64, 0));   // the next cell's triangle
+    EXPECT_TRUE(r.Contains(64, 0)); // the next cell's triangle
     EXPECT_TRUE(r.Contains(0, 48));
     EXPECT_FALSE(r.Contains(63, 47)); // the far corner of the first cell stays out
     // At 100 the legs are twice the cell and the cells are covered.
@@ -143,8 +143,8 @@ TEST(FrameRegionStyles, DiagonalsAndStarburst) {
 }
 
 TEST(FrameRegionStyles, ShredsAndSpecklesHaveExactEdgesAtTheEnd) {
-    for (int style : {65, 66, 67, 68, 76, 77, 78, 79, 100, 101, 102, 103, 104, 105, 106, 107,
-                      108, 109, 123, 124, 125, 126, 127}) {
+    for (int style : {65,  66,  67,  68,  76,  77,  78,  79,  100, 101, 102, 103,
+                      104, 105, 106, 107, 108, 109, 123, 124, 125, 126, 127}) {
         EXPECT_TRUE(SameSet(Inside(StyleRegion(style, Measures(644, 482, 100), 100), 644, 482),
                             Region(TRect{0, 0, 644, 482})))
             << style;
@@ -162,16 +162,16 @@ TEST(FrameRegionStyles, GeneratorDrawsPerFrame) {
         int Draws;
     };
     const Case cases[] = {
-        {65, 640, 480, 50, 96 * 2},               // one band per 5 rows, two draws each
-        {67, 640, 480, 50, 96 * 4},               // out from the middle: four draws
-        {78, 640, 482, 50, 128 * 4},              // columns: one band per 5 columns
-        {100, 640, 480, 100, 96 * 2 + 128 * 2},   // Random(0) still draws
+        {65, 640, 480, 50, 96 * 2},             // one band per 5 rows, two draws each
+        {67, 640, 480, 50, 96 * 4},             // out from the middle: four draws
+        {78, 640, 482, 50, 128 * 4},            // columns: one band per 5 columns
+        {100, 640, 480, 100, 96 * 2 + 128 * 2}, // Random(0) still draws
         {109, 643, 480, 30, 96 * 4 + 129 * 4},
-        {123, 640, 480, 50, 480 * 21},            // e = 64, f = 3: rows every 1, n = 21
-        {125, 640, 480, 50, 640 * 24},            // e = 48, f = 2: columns every 1, n = 24
-        {123, 640, 480, 100, 0},                  // no speckle zone left
-        {127, 640, 480, 50, 46 * 35},             // d = 14
-        {127, 640, 480, 1, 72 * 54},              // d = 9
+        {123, 640, 480, 50, 480 * 21}, // e = 64, f = 3: rows every 1, n = 21
+        {125, 640, 480, 50, 640 * 24}, // e = 48, f = 2: columns every 1, n = 24
+        {123, 640, 480, 100, 0},       // no speckle zone left
+        {127, 640, 480, 50, 46 * 35},  // d = 14
+        {127, 640, 480, 1, 72 * 54},   // d = 9
         {60, 640, 480, 50, 0},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,8 @@ public:
         lastFont = font;
         return {static_cast<int>(text.size()) * 10, 20};
     }
-    void DrawText(Bitmap& canvas, int x, int y, const std::string& text, const TCaptionFont&) override {
+    void DrawText(Bitmap& canvas, int x, int y, const std::string& text,
+                  const TCaptionFont&) override {
         drawn = {x, y};
         drawnText = text;
         canvasSize = {canvas.Width(), canvas.Height()};
@@ -29,8 +30,8 @@ public:
 struct PlacementCase {
     const char* name;
     int position;
-    int x, y;               // CaptionX, CaptionY
-    int imageHeight;        // height of ImageRect
+    int x, y;        // CaptionX, CaptionY
+    int imageHeight; // height of ImageRect
     TPoint expected;
 };
 
@@ -46,9 +47,9 @@ TEST_P(CaptionOriginTest, PlacesTheCaption) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, CaptionOriginTest,
     ::testing::Values(
-        PlacementCase{"BelowThePicture", 1, 0, 0, 480, {350, 550}},       // top 60 + 480 + 10
+        PlacementCase{"BelowThePicture", 1, 0, 0, 480, {350, 550}}, // top 60 + 480 + 10
         PlacementCase{"BelowAFullHeightPictureIsClamped", 1, 0, 0, 600, {350, 570}}, // H − th − 10
-        PlacementCase{"AboveThePicture", 2, 0, 0, 480, {350, 30}},        // 60 − 30
+        PlacementCase{"AboveThePicture", 2, 0, 0, 480, {350, 30}},                   // 60 − 30
         PlacementCase{"AboveAFullHeightPictureIsClampedToTen", 2, 0, 0, 600, {350, 10}},
         PlacementCase{"BottomOfTheControl", 3, 0, 0, 480, {350, 570}},
         PlacementCase{"TopOfTheControl", 4, 0, 0, 480, {350, 10}},

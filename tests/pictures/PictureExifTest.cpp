@@ -15,7 +15,7 @@ constexpr Pixel kR = 0xffff0000u, kG = 0xff00ff00u, kB = 0xff0000ffu, kW = 0xfff
 // white bottom-right); each tag must show it upright.
 struct OrientationCase {
     int tag;
-    int width, height;                       // shown size
+    int width, height; // shown size
     Pixel topLeft, topRight, bottomLeft, bottomRight;
 };
 

@@ -214,7 +214,7 @@ TEST(ComposeOnBackdropTest, TilesTheBackdropAndCentresThePicture) {
     prep.BackdropPicture.At(1, 1) = 0xff000000u;
     Bitmap picture(4, 2, kRed);
     ComposeOnBackdrop(picture, prep, Control(10, 6));
-// clang-format on
+    // clang-format on
     ASSERT_EQ(picture.Width(), 10);
     EXPECT_EQ(picture.At(0, 0), 0xff00ff00u);
     EXPECT_EQ(picture.At(9, 5), 0xff000000u);

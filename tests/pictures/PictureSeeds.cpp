@@ -20,7 +20,8 @@ namespace {
 void Write(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Encode(const QImage& image, const char* format, std::uint8_t selector) {
@@ -43,7 +44,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     const Bitmap q = test::Quadrants(24, 16);
     Write(root / "jpeg", "baseline.jpg", test::MakeJpeg(q, 80));
-    Write(root / "jpeg", "baseline-odd.jpg", [&] { Bytes b = test::MakeJpeg(q, 80); b.push_back(0); return b; }());
+    Write(root / "jpeg", "baseline-odd.jpg", [&] {
+        Bytes b = test::MakeJpeg(q, 80);
+        b.push_back(0);
+        return b;
+    }());
     Write(root / "jpeg", "progressive.jpg", test::MakeJpeg(q, 80, 0, true));
     Write(root / "jpeg", "exif-6.jpg", test::MakeJpeg(q, 80, 6));
     Write(root / "jpeg", "exif-7-progressive.jpg", test::MakeJpeg(q, 60, 7, true));

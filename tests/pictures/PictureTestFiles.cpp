@@ -13,11 +13,22 @@ namespace imagesaver::test {
 Bytes ExifBlock(int orientation, bool bigEndian) {
     Bytes b = {'E', 'x', 'i', 'f', 0, 0};
     auto u16 = [&](unsigned v) {
-        if (bigEndian) { b.push_back(static_cast<std::uint8_t>(v >> 8)); b.push_back(static_cast<std::uint8_t>(v)); }
-        else { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); }
+        if (bigEndian) {
+            b.push_back(static_cast<std::uint8_t>(v >> 8));
+            b.push_back(static_cast<std::uint8_t>(v));
+        } else {
+            b.push_back(static_cast<std::uint8_t>(v));
+            b.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
     };
     auto u32 = [&](unsigned v) {
-        if (bigEndian) { u16(v >> 16); u16(v & 0xffff); } else { u16(v & 0xffff); u16(v >> 16); }
+        if (bigEndian) {
+            u16(v >> 16);
+            u16(v & 0xffff);
+        } else {
+            u16(v & 0xffff);
+            u16(v >> 16);
+        }
     };
     b.push_back(bigEndian ? 'M' : 'I');
     b.push_back(bigEndian ? 'M' : 'I');
@@ -54,7 +65,8 @@ Bytes MakeJpeg(const Bitmap& picture, int quality, int orientation, bool progres
         jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
     }
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<Pixel*>(picture.Row(static_cast<int>(c.next_scanline))));
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            const_cast<Pixel*>(picture.Row(static_cast<int>(c.next_scanline))));
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -82,7 +94,8 @@ Bytes MakeCmykJpeg(int width, int height, const std::vector<std::uint8_t>& cmyk)
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
     while (c.next_scanline < c.image_height) {
         const std::size_t at = static_cast<std::size_t>(c.next_scanline) * row.size();
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(255 - cmyk[at + i]);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(255 - cmyk[at + i]);
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -104,7 +117,8 @@ ColorMapObject* MakeMap(const std::vector<std::uint32_t>& colors) {
     while (n < static_cast<int>(colors.size())) n *= 2;
     ColorMapObject* map = GifMakeMapObject(n, nullptr);
     for (int i = 0; i < n; ++i) {
-        const std::uint32_t c = i < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(i)] : 0;
+        const std::uint32_t c =
+            i < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(i)] : 0;
         map->Colors[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
                           static_cast<GifByteType>(c)};
     }
@@ -129,12 +143,14 @@ Bytes MakeGif(const GifLayout& layout) {
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
     }
     ColorMapObject* local = layout.LocalMap ? MakeMap(layout.Colors) : nullptr;
-    EGifPutImageDesc(gif, layout.Left, layout.Top, layout.Width, layout.Height, layout.Interlace, local);
+    EGifPutImageDesc(gif, layout.Left, layout.Top, layout.Width, layout.Height, layout.Interlace,
+                     local);
     std::vector<GifPixelType> pixels(static_cast<std::size_t>(layout.Width) * layout.Height);
     for (int y = 0; y < layout.Height; ++y)
         for (int x = 0; x < layout.Width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * layout.Width + x;
-            pixels[i] = layout.Indices.empty() ? static_cast<GifPixelType>((x + y) % 4) : layout.Indices[i];
+            pixels[i] =
+                layout.Indices.empty() ? static_cast<GifPixelType>((x + y) % 4) : layout.Indices[i];
         }
     // giflib expects interlaced rows in storage order.
     std::vector<int> rows;
@@ -145,7 +161,8 @@ Bytes MakeGif(const GifLayout& layout) {
     } else {
         for (int y = 0; y < layout.Height; ++y) rows.push_back(y);
     }
-    for (int y : rows) EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * layout.Width, layout.Width);
+    for (int y : rows)
+        EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * layout.Width, layout.Width);
     EGifCloseFile(gif, &error);
     if (global) GifFreeMapObject(global);
     if (local) GifFreeMapObject(local);
@@ -157,7 +174,8 @@ Bitmap Quadrants(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool right = x >= width / 2, bottom = y >= height / 2;
-            b.At(x, y) = !bottom ? (right ? 0xff00ff00u : 0xffff0000u) : (right ? 0xffffffffu : 0xff0000ffu);
+            b.At(x, y) =
+                !bottom ? (right ? 0xff00ff00u : 0xffff0000u) : (right ? 0xffffffffu : 0xff0000ffu);
         }
     return b;
 }
@@ -176,7 +194,8 @@ TempFolder::~TempFolder() {
 std::string TempFolder::Write(const std::string& name, const Bytes& bytes) const {
     const std::string p = Path(name);
     std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return p;
 }
 

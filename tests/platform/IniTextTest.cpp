@@ -17,15 +17,9 @@ std::vector<std::string> Describe(std::string_view text, std::string_view commen
         std::string d;
         const auto part = [&](std::size_t a, std::size_t b) { return text.substr(a, b - a); };
         switch (line.kind) {
-        case IniLine::Kind::Blank:
-            d = "B";
-            break;
-        case IniLine::Kind::Comment:
-            d = "C";
-            break;
-        case IniLine::Kind::Other:
-            d = "O";
-            break;
+        case IniLine::Kind::Blank: d = "B"; break;
+        case IniLine::Kind::Comment: d = "C"; break;
+        case IniLine::Kind::Other: d = "O"; break;
         case IniLine::Kind::Section:
             d = "S ";
             d.append(part(line.nameBegin, line.nameEnd));

@@ -391,8 +391,7 @@ Region RandomShape(std::mt19937& rng) {
         return TRect{std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d)};
     };
     switch (kind(rng)) {
-    case 0:
-        return Region(rect());
+    case 0: return Region(rect());
     case 1: {
         std::uniform_int_distribution<int> ellipse(0, 30);
         return Region::FromRoundRect(rect(), ellipse(rng), ellipse(rng));

@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace imagesaver;
 
@@ -142,7 +142,8 @@ private slots:
             std::ofstream victim(Path("victim"));
             victim << "keep";
         }
-        QVERIFY(QFile::link(QString::fromStdString(Path("victim")), dir_.filePath("tempimagefile.png")));
+        QVERIFY(QFile::link(QString::fromStdString(Path("victim")),
+                            dir_.filePath("tempimagefile.png")));
         const std::string realName = Path("tempimagefile.jpg");
         QVERIFY(UnscrambleFile(pictures_[1].toStdString(), realName));
         const qint64 realSize = QFileInfo(QString::fromStdString(realName)).size();

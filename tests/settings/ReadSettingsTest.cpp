@@ -2,9 +2,9 @@
 #include "settings/SettingsTable.h"
 
 #include <functional>
-#include <sstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace imagesaver {
 namespace {

@@ -37,7 +37,9 @@ private:
     WindowId foreground_;
 };
 
-std::string GuardName() { return "imagesaver-test-entry-" + std::to_string(::getpid()); }
+std::string GuardName() {
+    return "imagesaver-test-entry-" + std::to_string(::getpid());
+}
 
 struct EntryCase {
     const char* what;
@@ -54,8 +56,8 @@ TEST_P(Entry, OpensOneWindowForTheMode) {
     SaverFolder folder;
     folder.Write("still.jpg");
     folder.Write("Saver.002", std::string("[Set]\r\nBuild_UseStaticPreview=") +
-                                  (c.staticPreview ? "1" : "0") + "\r\nBuild_StaticImage=" +
-                                  folder.Path("still.jpg") + "\r\n");
+                                  (c.staticPreview ? "1" : "0") +
+                                  "\r\nBuild_StaticImage=" + folder.Path("still.jpg") + "\r\n");
     RecordingFrontEnd frontEnd(c.foreground);
     EXPECT_EQ(RunSaver(c.args, folder.Path("Saver.scr"), frontEnd, GuardName()), 0);
     EXPECT_EQ(frontEnd.calls, c.expected);
@@ -83,7 +85,7 @@ TEST(Entry, ASecondInstanceEndsAtOnceWithoutReadingAnything) {
     SaverFolder folder;
     folder.Write("Saver.002", "[Set]\r\nScrName=from the file\r\n");
     const InstanceGuard running = InstanceGuard::Acquire(GuardName());
-// clang-format on
+    // clang-format on
     ASSERT_TRUE(running.Held());
     Settings.ScrName = "untouched";
     RecordingFrontEnd frontEnd(5);

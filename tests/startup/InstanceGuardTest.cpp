@@ -42,12 +42,8 @@ public:
         char pattern[] = "/tmp/imagesaver-guard-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         switch (kind) {
-        case RuntimeDir::Private:
-            ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-            break;
-        case RuntimeDir::Unset:
-            ::unsetenv("XDG_RUNTIME_DIR");
-            break;
+        case RuntimeDir::Private: ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1); break;
+        case RuntimeDir::Unset: ::unsetenv("XDG_RUNTIME_DIR"); break;
         case RuntimeDir::OpenToOthers:
             ::chmod(folder_.c_str(), 0755);
             ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);

@@ -24,7 +24,8 @@ protected:
         std::vector<std::string> paths;
         std::string section = "[Pictures]\r\n";
         for (int i = 0; i < count; ++i) {
-            const std::string name = "p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+            const std::string name =
+                "p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
             paths.push_back(folder.Write(name));
             section += folder.Path(name) + "=1\r\n";
         }
@@ -61,8 +62,8 @@ TEST_F(LoadAll, SettingsAndListsSeeTheInstallFolderFoundFirst) {
 TEST_F(LoadAll, KeepsTheFileOrderUnlessIntelligentRandom) {
     const auto inOrder = WritePictures();
     for (int sequence : {0, 1}) {
-        folder.Write("My Saver.002", "[Set]\r\nImageSequence=" + std::to_string(sequence) +
-                                         "\r\n" + pictureSection);
+        folder.Write("My Saver.002", "[Set]\r\nImageSequence=" + std::to_string(sequence) + "\r\n" +
+                                         pictureSection);
         LoadAllSettings(Exe());
         EXPECT_EQ(Settings.PictureList, inOrder) << "ImageSequence " << sequence;
     }
@@ -71,8 +72,8 @@ TEST_F(LoadAll, KeepsTheFileOrderUnlessIntelligentRandom) {
 TEST_F(LoadAll, ShufflesThePicturesOnceForIntelligentRandom) {
     const auto inOrder = WritePictures();
     // 258 keeps its low byte, 2.
-    folder.Write("My Saver.002", "[Set]\r\nImageSequence=258\r\n" + pictureSection +
-                                     "[Music]\r\n" + inOrder[1] + "=1\r\n" + inOrder[0] + "=1\r\n");
+    folder.Write("My Saver.002", "[Set]\r\nImageSequence=258\r\n" + pictureSection + "[Music]\r\n" +
+                                     inOrder[1] + "=1\r\n" + inOrder[0] + "=1\r\n");
     LoadAllSettings(Exe());
     auto shuffled = Settings.PictureList;
     EXPECT_NE(shuffled, inOrder); // 1 in 20! to fail by chance
@@ -119,8 +120,10 @@ TEST_P(StaticPreview, NeedsTheSwitchAndAnExistingFile) {
                                      "\r\n");
     LoadAllSettings(folder.Path("My Saver.scr"));
     EXPECT_EQ(StaticPreviewUsable(Settings), c.expected);
-    if (c.becomesFullPath) EXPECT_EQ(Settings.Build_StaticImage, folder.Path("still.jpg"));
-    else EXPECT_EQ(Settings.Build_StaticImage, c.image);
+    if (c.becomesFullPath)
+        EXPECT_EQ(Settings.Build_StaticImage, folder.Path("still.jpg"));
+    else
+        EXPECT_EQ(Settings.Build_StaticImage, c.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,8 +143,8 @@ TEST(StaticPreviewFolder, AFolderIsNoPicture) {
     SaverFolder folder;
     const std::string stills = folder.Path("stills/");
     folder.Write("stills/keep.txt");
-    folder.Write("My Saver.002", "[Set]\r\nBuild_UseStaticPreview=1\r\nBuild_StaticImage=" +
-                                     stills + "\r\n");
+    folder.Write("My Saver.002",
+                 "[Set]\r\nBuild_UseStaticPreview=1\r\nBuild_StaticImage=" + stills + "\r\n");
     LoadAllSettings(folder.Path("My Saver.scr"));
     EXPECT_FALSE(StaticPreviewUsable(Settings));
 }

@@ -21,8 +21,10 @@ public:
     SaverFolder(const SaverFolder&) = delete;
     SaverFolder& operator=(const SaverFolder&) = delete;
     ~SaverFolder() {
-        if (hadConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (hadConfig_)
+            ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }

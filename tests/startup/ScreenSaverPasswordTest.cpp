@@ -40,15 +40,14 @@ TEST_P(Verify, LetsTheSaverEndUnlessThePromptSaysNo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Verify,
-    testing::Values(
-        VerifyCase{"no value", std::nullopt, kFakeFolder, 0, true, true, {}},
-        VerifyCase{"value 0", 0u, kFakeFolder, 0, true, true, {}},
-        VerifyCase{"right password", 1u, kFakeFolder, 1, true, true, {true, false}},
-        VerifyCase{"wrong password", 1u, kFakeFolder, 0, true, false, {true, false}},
-        // only the low byte of the answer counts
-        VerifyCase{"low byte 0", 5u, kFakeFolder, 0x100, false, false, {}},
-        VerifyCase{"component missing", 1u, kEmptyFolder, 0, true, true, {true, false}},
-        VerifyCase{"no cursor change", 1u, kEmptyFolder, 0, false, true, {}}),
+    testing::Values(VerifyCase{"no value", std::nullopt, kFakeFolder, 0, true, true, {}},
+                    VerifyCase{"value 0", 0u, kFakeFolder, 0, true, true, {}},
+                    VerifyCase{"right password", 1u, kFakeFolder, 1, true, true, {true, false}},
+                    VerifyCase{"wrong password", 1u, kFakeFolder, 0, true, false, {true, false}},
+                    // only the low byte of the answer counts
+                    VerifyCase{"low byte 0", 5u, kFakeFolder, 0x100, false, false, {}},
+                    VerifyCase{"component missing", 1u, kEmptyFolder, 0, true, true, {true, false}},
+                    VerifyCase{"no cursor change", 1u, kEmptyFolder, 0, false, true, {}}),
     [](const auto& param) {
         std::string name = param.param.what;
         for (char& ch : name)

@@ -14,10 +14,10 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
-#include <QLoggingCategory>
 #include <cmath>
 #include <cstdint>
 #include <exception>
