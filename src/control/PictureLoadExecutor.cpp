@@ -7,8 +7,8 @@ namespace imagesaver {
 void InlinePictureLoadExecutor::Execute(std::function<void()> work) {
     ++depth_;
     struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
+        int& Depth;
+        ~Leave() { --Depth; }
     };
     {
         Leave leave{depth_};

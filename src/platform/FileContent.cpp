@@ -131,20 +131,20 @@ void SweepStaleReplacements(int dirFd, std::string_view name) {
 }
 
 struct Target {
-    std::string path;   // the file itself, links followed
-    std::string folder; // its folder, "." for none
-    std::string name;   // its name in the folder
-    bool exists = false;
-    struct stat st {};
+    std::string Path;   // the file itself, links followed
+    std::string Folder; // its folder, "." for none
+    std::string Name;   // its name in the folder
+    bool Exists = false;
+    struct stat Stat {};
 };
 
 // The in-place rewrite for a file whose folder cannot take a new file: not atomic, so every
 // failure after the first byte written puts the old content back.
 Status RewriteInPlace(const Target& target, std::string_view bytes) {
-    if (!target.exists)
+    if (!target.Exists)
         return Status::Failure("cannot be created: its folder is not writable; make the folder "
                                "writable and save again");
-    Descriptor fd(::open(target.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+    Descriptor fd(::open(target.Path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.Valid()) return Status::Failure(ErrnoReason("cannot open the file for writing"));
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -188,7 +188,7 @@ enum class Outcome { Replaced, Failed, InPlace };
 Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode, Status& status,
                       bool tryUnnamed = true) {
     // O_PATH: a folder we may write to but not list still takes the new file.
-    Descriptor dir(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(::open(target.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!dir.Valid()) {
         status = Status::Failure(ErrnoReason("cannot open its folder"));
         return Outcome::Failed;
@@ -205,7 +205,7 @@ Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode,
         }
         // No unnamed files on this file system: a named one, locked until it is renamed.
         for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
-            tempName = ReplacementPrefix(target.name) + RandomSuffix();
+            tempName = ReplacementPrefix(target.Name) + RandomSuffix();
             fd.Reset(::openat(dir.Get(), tempName.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
             if (!fd.Valid() && errno != EEXIST) break;
@@ -226,15 +226,15 @@ Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode,
         return abandon(Outcome::Failed, ErrnoReason("cannot write"));
     if (::fchmod(fd.Get(), mode) != 0)
         return abandon(Outcome::Failed, ErrnoReason("cannot set the permissions"));
-    if (target.exists && (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) &&
-        ::fchown(fd.Get(), target.st.st_uid, target.st.st_gid) != 0)
+    if (target.Exists && (target.Stat.st_uid != ::geteuid() || target.Stat.st_gid != ::getegid()) &&
+        ::fchown(fd.Get(), target.Stat.st_uid, target.Stat.st_gid) != 0)
         return abandon(Outcome::InPlace, {}); // a rename would make the file ours
     if (::fsync(fd.Get()) != 0) return abandon(Outcome::Failed, ErrnoReason("cannot sync"));
 
     if (unnamed) {
         const auto procPath = "/proc/self/fd/" + std::to_string(fd.Get());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            tempName = ReplacementPrefix(target.name) + RandomSuffix();
+            tempName = ReplacementPrefix(target.Name) + RandomSuffix();
             if (::linkat(AT_FDCWD, procPath.c_str(), dir.Get(), tempName.c_str(),
                          AT_SYMLINK_FOLLOW) == 0)
                 break;
@@ -252,7 +252,7 @@ Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode,
             return Outcome::Failed;
         }
     }
-    if (::renameat(dir.Get(), tempName.c_str(), dir.Get(), target.name.c_str()) != 0) {
+    if (::renameat(dir.Get(), tempName.c_str(), dir.Get(), target.Name.c_str()) != 0) {
         const int error = errno;
         if (IsPermissionError(error)) return abandon(Outcome::InPlace, {}); // a sticky folder
         return abandon(Outcome::Failed, ErrnoReason("cannot replace the file", error));
@@ -262,7 +262,7 @@ Outcome AtomicReplace(const Target& target, std::string_view bytes, mode_t mode,
         listed.Valid())
         ::fsync(listed.Get());
     fd.Reset(); // the lock ends here
-    SweepStaleReplacements(dir.Get(), target.name);
+    SweepStaleReplacements(dir.Get(), target.Name);
     return Outcome::Replaced;
 }
 
@@ -278,21 +278,21 @@ RegularFileContent ReadRegularFile(const std::string& path, std::size_t limit) {
     // Non-blocking, so a named pipe in the file's place cannot hang the caller.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Valid()) {
-        content.missing = errno == ENOENT;
-        content.status = Status::Failure(content.missing ? std::string("no such file")
-                                                         : ErrnoReason("cannot be read"));
+        content.Missing = errno == ENOENT;
+        content.Outcome = Status::Failure(content.Missing ? std::string("no such file")
+                                                          : ErrnoReason("cannot be read"));
         return content;
     }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) {
-        content.status = Status::Failure(ErrnoReason("cannot be read"));
+        content.Outcome = Status::Failure(ErrnoReason("cannot be read"));
     } else if (S_ISDIR(st.st_mode)) {
-        content.status = Status::Failure("is a folder, not a file");
+        content.Outcome = Status::Failure("is a folder, not a file");
     } else if (!S_ISREG(st.st_mode)) {
-        content.status = Status::Failure("is not a regular file (a named pipe or a device)");
-    } else if (!ReadAll(fd.Get(), limit, content.bytes, content.truncated)) {
-        content.status = Status::Failure(ErrnoReason("cannot be read"));
-        content.bytes.clear();
+        content.Outcome = Status::Failure("is not a regular file (a named pipe or a device)");
+    } else if (!ReadAll(fd.Get(), limit, content.Bytes, content.Truncated)) {
+        content.Outcome = Status::Failure(ErrnoReason("cannot be read"));
+        content.Bytes.clear();
     }
     return content;
 }
@@ -300,28 +300,28 @@ RegularFileContent ReadRegularFile(const std::string& path, std::size_t limit) {
 Status ReplaceFileContent(const std::string& path, std::string_view bytes) {
     if (path.empty()) return Status::Failure("no file name");
     Target target;
-    target.path = path;
+    target.Path = path;
     struct stat linkStat {};
     if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode)) {
         char resolved[PATH_MAX];
         if (!::realpath(path.c_str(), resolved))
             return Status::Failure(ErrnoReason("cannot follow the link"));
-        target.path = resolved;
+        target.Path = resolved;
     }
-    target.exists = ::stat(target.path.c_str(), &target.st) == 0;
-    if (!target.exists && errno != ENOENT)
+    target.Exists = ::stat(target.Path.c_str(), &target.Stat) == 0;
+    if (!target.Exists && errno != ENOENT)
         return Status::Failure(ErrnoReason("cannot examine the file"));
-    if (target.exists && !S_ISREG(target.st.st_mode))
+    if (target.Exists && !S_ISREG(target.Stat.st_mode))
         return Status::Failure("is not a regular file");
     // A rename could replace a read-only file; it stays read-only for us as for any editor.
-    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+    if (target.Exists && ::faccessat(AT_FDCWD, target.Path.c_str(), W_OK, AT_EACCESS) != 0)
         return Status::Failure(
             ErrnoReason("is not writable") +
             "; make the file writable (or ask whoever manages it) and save again");
-    const auto slash = target.path.rfind('/');
-    target.folder = slash == std::string::npos ? "." : target.path.substr(0, slash + 1);
-    target.name = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
-    const mode_t mode = target.exists ? (target.st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    const auto slash = target.Path.rfind('/');
+    target.Folder = slash == std::string::npos ? "." : target.Path.substr(0, slash + 1);
+    target.Name = slash == std::string::npos ? target.Path : target.Path.substr(slash + 1);
+    const mode_t mode = target.Exists ? (target.Stat.st_mode & 07777) : (0666 & ~CurrentUmask());
 
     Status status;
     switch (AtomicReplace(target, bytes, mode, status)) {

@@ -39,10 +39,10 @@ std::string ExeFolder(std::string_view executablePath);
 
 // A regular file read whole (FileContent.cpp).
 struct RegularFileContent {
-    Status status;          // why the file could not be read, if it could not
-    bool missing = false;   // the file does not exist (status then fails too)
-    bool truncated = false; // the file is longer than the limit; Bytes holds the first part
-    std::string bytes;
+    Status Outcome;         // why the file could not be read, if it could not
+    bool Missing = false;   // the file does not exist (Outcome then fails too)
+    bool Truncated = false; // the file is longer than the limit; Bytes holds the first part
+    std::string Bytes;
 };
 // Reads Path (a native path) up to Limit bytes without ever blocking: anything that is not a
 // regular file (a folder, a named pipe, a device) is refused unread.

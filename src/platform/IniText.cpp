@@ -41,44 +41,44 @@ bool IniLines::Next(IniLine& line) {
     if (pos_ >= text_.size()) return false;
     const auto lineBreak = text_.find_first_of("\r\n", pos_);
     line = IniLine{};
-    line.begin = pos_;
+    line.Begin = pos_;
     if (lineBreak == std::string_view::npos) {
-        line.end = line.next = text_.size();
+        line.End = line.Next = text_.size();
     } else {
-        line.end = lineBreak;
-        line.next = lineBreak + 1;
-        if (text_[lineBreak] == '\r' && line.next < text_.size() && text_[line.next] == '\n')
-            ++line.next;
+        line.End = lineBreak;
+        line.Next = lineBreak + 1;
+        if (text_[lineBreak] == '\r' && line.Next < text_.size() && text_[line.Next] == '\n')
+            ++line.Next;
     }
-    pos_ = line.next;
+    pos_ = line.Next;
 
-    std::size_t first = line.begin;
-    while (first < line.end && IsBlank(text_[first])) ++first;
+    std::size_t first = line.Begin;
+    while (first < line.End && IsBlank(text_[first])) ++first;
     const auto trimmed = [&](std::size_t a, std::size_t b, std::size_t& outA, std::size_t& outB) {
         while (a < b && IsBlank(text_[a])) ++a;
         while (b > a && IsBlank(text_[b - 1])) --b;
         outA = a;
         outB = b;
     };
-    if (first == line.end) {
-        line.kind = IniLine::Kind::Blank;
+    if (first == line.End) {
+        line.Type = IniLine::Kind::Blank;
     } else if (commentMarkers_.find(text_[first]) != std::string_view::npos) {
-        line.kind = IniLine::Kind::Comment;
+        line.Type = IniLine::Kind::Comment;
     } else if (text_[first] == '[') {
-        line.kind = IniLine::Kind::Section;
+        line.Type = IniLine::Kind::Section;
         // Searches stay inside the line, so a long run of lines costs linear time.
-        const auto close = text_.substr(first + 1, line.end - first - 1).find(']');
-        trimmed(first + 1, close == std::string_view::npos ? line.end : first + 1 + close,
-                line.nameBegin, line.nameEnd);
+        const auto close = text_.substr(first + 1, line.End - first - 1).find(']');
+        trimmed(first + 1, close == std::string_view::npos ? line.End : first + 1 + close,
+                line.NameBegin, line.NameEnd);
     } else {
-        const auto found = text_.substr(first, line.end - first).find('=');
+        const auto found = text_.substr(first, line.End - first).find('=');
         if (found == std::string_view::npos) {
-            line.kind = IniLine::Kind::Other;
+            line.Type = IniLine::Kind::Other;
         } else {
             const auto equals = first + found;
-            line.kind = IniLine::Kind::Entry;
-            trimmed(first, equals, line.nameBegin, line.nameEnd);
-            trimmed(equals + 1, line.end, line.valueBegin, line.valueEnd);
+            line.Type = IniLine::Kind::Entry;
+            trimmed(first, equals, line.NameBegin, line.NameEnd);
+            trimmed(equals + 1, line.End, line.ValueBegin, line.ValueEnd);
         }
     }
     return true;

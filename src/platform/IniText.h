@@ -31,15 +31,15 @@ std::string_view TrimBlanks(std::string_view text);
 
 struct IniLine {
     enum class Kind { Blank, Comment, Section, Entry, Other };
-    Kind kind = Kind::Blank;
+    Kind Type = Kind::Blank;
     // Byte offsets into the text.
-    std::size_t begin = 0;      // first byte of the line
-    std::size_t end = 0;        // end of the line's text, before its line break
-    std::size_t next = 0;       // first byte after the line break
-    std::size_t nameBegin = 0;  // section or entry name, trimmed
-    std::size_t nameEnd = 0;    //
-    std::size_t valueBegin = 0; // entry value, trimmed
-    std::size_t valueEnd = 0;   //
+    std::size_t Begin = 0;      // first byte of the line
+    std::size_t End = 0;        // end of the line's text, before its line break
+    std::size_t Next = 0;       // first byte after the line break
+    std::size_t NameBegin = 0;  // section or entry name, trimmed
+    std::size_t NameEnd = 0;    //
+    std::size_t ValueBegin = 0; // entry value, trimmed
+    std::size_t ValueEnd = 0;   //
 };
 
 // Walks the lines of a text without copying it or holding more than one line.

@@ -61,8 +61,8 @@ std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath,
                                              const std::string& fileName) {
     if (fileName.empty()) return std::nullopt;
     const auto file = ReadRegularFile(fileName, static_cast<std::size_t>(kMaxSettingsFileBytes));
-    if (!file.status) return std::nullopt;
-    const std::string_view text = file.bytes;
+    if (!file.Outcome) return std::nullopt;
+    const std::string_view text = file.Bytes;
     const auto wanted = CanonicalKeyPath(keyPath);
     RegistryKey key;
     bool found = false;
@@ -70,17 +70,17 @@ std::optional<RegistryKey> RegistryKey::Open(std::string_view keyPath,
     IniLines lines(text, ";#");
     IniLine line;
     while (lines.Next(line)) {
-        const auto name = text.substr(line.nameBegin, line.nameEnd - line.nameBegin);
-        if (line.kind == IniLine::Kind::Section) {
+        const auto name = text.substr(line.NameBegin, line.NameEnd - line.NameBegin);
+        if (line.Type == IniLine::Kind::Section) {
             if (found) break; // only the first section of a name counts
             inKey = CanonicalKeyPath(name) == wanted;
             found = inKey;
             continue;
         }
-        if (!inKey || line.kind != IniLine::Kind::Entry) continue;
+        if (!inKey || line.Type != IniLine::Kind::Entry) continue;
         auto valueName = CanonicalValueName(Unquote(name));
         if (key.Find(valueName.empty() ? "@" : valueName)) continue; // the first duplicate wins
-        const auto raw = Unquote(text.substr(line.valueBegin, line.valueEnd - line.valueBegin));
+        const auto raw = Unquote(text.substr(line.ValueBegin, line.ValueEnd - line.ValueBegin));
         key.values_.push_back({std::move(valueName), std::string(raw), ParseDword(raw)});
     }
     if (!found) return std::nullopt;

@@ -86,11 +86,11 @@ bool ValidKeyName(std::string_view name) {
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
     auto file = ReadRegularFile(fileName_, static_cast<std::size_t>(kMaxSettingsFileBytes));
-    if (!file.status && !file.missing) unwritableReason_ = file.status.Reason();
-    if (file.truncated)
+    if (!file.Outcome && !file.Missing) unwritableReason_ = file.Outcome.Reason();
+    if (file.Truncated)
         unwritableReason_ = "is larger than the size limit of a settings file (" +
                             std::to_string(kMaxSettingsFileBytes >> 20) + " MiB)";
-    SetContent(std::move(file.bytes));
+    SetContent(std::move(file.Bytes));
 }
 
 IniFile IniFile::FromContent(std::string fileName, std::string content) {
@@ -124,29 +124,29 @@ void IniFile::Parse() {
     IniLines lines(text);
     IniLine line;
     while (lines.Next(line)) {
-        if (line.kind == IniLine::Kind::Section) {
-            std::string name(text.substr(line.nameBegin, line.nameEnd - line.nameBegin));
+        if (line.Type == IniLine::Kind::Section) {
+            std::string name(text.substr(line.NameBegin, line.NameEnd - line.NameBegin));
             auto lower = AsciiLowerCase(name);
             if (sectionIndex_.count(lower)) {
                 current = nullptr;
                 continue;
             }
             sectionIndex_.emplace(std::move(lower), sections_.size());
-            sections_.push_back(Section{std::move(name), line.next, line.end, {}, {}});
+            sections_.push_back(Section{std::move(name), line.Next, line.End, {}, {}});
             if (sections_.size() > 0xffffffffu) break; // indexes are 32-bit; far past any limit
             current = &sections_.back();
             continue;
         }
-        if (!current || line.kind != IniLine::Kind::Entry || line.nameBegin == line.nameEnd)
+        if (!current || line.Type != IniLine::Kind::Entry || line.NameBegin == line.NameEnd)
             continue;
-        std::size_t valueBegin = line.valueBegin, valueEnd = line.valueEnd;
+        std::size_t valueBegin = line.ValueBegin, valueEnd = line.ValueEnd;
         if (valueEnd - valueBegin >= 2 && (text[valueBegin] == '"' || text[valueBegin] == '\'') &&
             text[valueEnd - 1] == text[valueBegin]) {
             ++valueBegin;
             --valueEnd;
         }
-        current->keys.push_back(KeyLine{line.begin, line.nameBegin, line.nameEnd, valueBegin,
-                                        valueEnd, line.end, line.next});
+        current->keys.push_back(KeyLine{line.Begin, line.NameBegin, line.NameEnd, valueBegin,
+                                        valueEnd, line.End, line.Next});
     }
     // Sorted (hash, index) pairs find a key in O(log n) without a string per key; equal hashes
     // stay in file order, so the first of duplicates is met first.

@@ -28,7 +28,7 @@ inline std::string ExecutableBeside(const std::filesystem::path& settingsFile) {
 // must not hang the tool.
 inline void CheckReadable(const std::string& file) {
     const auto content = ReadRegularFile(file, 1);
-    if (!content.status) throw ToolError(file + ": " + content.status.Reason());
+    if (!content.Outcome) throw ToolError(file + ": " + content.Outcome.Reason());
 }
 
 // Everything LoadAllSettings reads for a saver beside file; an error when that saver would read

@@ -54,12 +54,12 @@ TEST_P(ReadRegularFileTest, ReadsOnlyRegularFilesAndNeverBlocks) {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     }
     const auto content = ReadRegularFile(path, c.limit);
-    EXPECT_EQ(content.status.Ok(), c.ok) << content.status.Reason();
-    EXPECT_EQ(content.missing, c.missing);
-    EXPECT_EQ(content.truncated, c.truncated);
-    EXPECT_EQ(content.bytes, c.bytes);
+    EXPECT_EQ(content.Outcome.Ok(), c.ok) << content.Outcome.Reason();
+    EXPECT_EQ(content.Missing, c.missing);
+    EXPECT_EQ(content.Truncated, c.truncated);
+    EXPECT_EQ(content.Bytes, c.bytes);
     if (!c.ok) {
-        EXPECT_THAT(content.status.Reason(), ::testing::HasSubstr(c.reason));
+        EXPECT_THAT(content.Outcome.Reason(), ::testing::HasSubstr(c.reason));
     }
 }
 

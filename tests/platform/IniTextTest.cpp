@@ -16,21 +16,21 @@ std::vector<std::string> Describe(std::string_view text, std::string_view commen
     while (lines.Next(line)) {
         std::string d;
         const auto part = [&](std::size_t a, std::size_t b) { return text.substr(a, b - a); };
-        switch (line.kind) {
+        switch (line.Type) {
         case IniLine::Kind::Blank: d = "B"; break;
         case IniLine::Kind::Comment: d = "C"; break;
         case IniLine::Kind::Other: d = "O"; break;
         case IniLine::Kind::Section:
             d = "S ";
-            d.append(part(line.nameBegin, line.nameEnd));
+            d.append(part(line.NameBegin, line.NameEnd));
             break;
         case IniLine::Kind::Entry:
             d = "E ";
-            d.append(part(line.nameBegin, line.nameEnd)).append("|");
-            d.append(part(line.valueBegin, line.valueEnd));
+            d.append(part(line.NameBegin, line.NameEnd)).append("|");
+            d.append(part(line.ValueBegin, line.ValueEnd));
             break;
         }
-        d.append(" ").append(part(line.end, line.next));
+        d.append(" ").append(part(line.End, line.Next));
         out.push_back(d);
     }
     return out;
