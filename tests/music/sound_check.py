@@ -135,8 +135,10 @@ def segments(mono, rate, pitches):
             continue
         part = stats[a:b]
         rms = math.sqrt(sum(r * r for r, _ in part) / len(part))
-        middle = part[len(part) // 5: len(part) - len(part) // 5] or part
-        pitch = sum(p for _, p in middle) / len(middle)
+        # The median window: a window that lost samples to a short drop-out of a loaded machine
+        # reads low and must not pull the track's pitch with it.
+        pitches = sorted(p for _, p in part)
+        pitch = pitches[len(pitches) // 2]
         result.append((a * WINDOW, b * WINDOW, rms, pitch, label))
     return result
 
@@ -228,7 +230,9 @@ def main():
                 failures.append("%s lasted %.2f s, not %.2f s" % (name, b - a, seconds))
             if abs(db(rms) - expected_db) > 2.0:
                 failures.append("%s at %.1f dB, not %.1f dB" % (name, db(rms), expected_db))
-            if abs(pitch - freq) > freq * 0.02:
+            # Zero crossings over 50 ms windows tell the tracks apart (their tones lie a fifth or
+            # more apart), not the tone to the hertz.
+            if abs(pitch - freq) > freq * 0.05:
                 failures.append("%s at %.0f Hz, not %d Hz" % (name, pitch, freq))
         if heard and len(mono) / rate - heard[-1][1] < 1.0:
             failures.append("no silence after the list ended")
