@@ -3,9 +3,8 @@
 #include <stdexcept>
 
 #include "frames/BarsRegion.h"
+#include "frames/RaggedRegions.h"
 #include "frames/RandomSquaresRegion.h"
-#include "frames/ShredRegion.h"
-#include "frames/SpeckleRegion.h"
 #include "frames/TriangleRegion.h"
 #include "platform/MulDiv.h"
 

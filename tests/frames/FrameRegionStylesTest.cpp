@@ -8,10 +8,9 @@
 
 #include "FrameTestSupport.h"
 #include "frames/BarsRegion.h"
+#include "frames/RaggedRegions.h"
 #include "frames/RandomSquaresRegion.h"
 #include "frames/RegionStyles.h"
-#include "frames/ShredRegion.h"
-#include "frames/SpeckleRegion.h"
 #include "platform/Random.h"
 
 namespace imagesaver::test {
