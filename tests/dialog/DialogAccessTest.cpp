@@ -205,12 +205,8 @@ private slots:
         QFETCH(bool, explained);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        if (hasReadme) {
-            QFile file(dir.filePath(QStringLiteral("readme.txt")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("hello");
-        }
-        Settings.InstallFolder = dir.path().toStdString() + "/";
+        QVERIFY(UseInstallFolder(dir.path(),
+                                 hasReadme ? std::optional<QByteArray>("hello") : std::nullopt));
         Settings.NoUserSetting = noUserSetting;
         FormRig rig;
         auto* why = rig.Find<QLabel>("NoSettingsLabel");

@@ -430,11 +430,7 @@ private slots:
         QFETCH(QString, shown);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile file(dir.filePath(QStringLiteral("readme.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        Settings.InstallFolder = dir.path().toStdString() + "/";
+        QVERIFY(UseInstallFolder(dir.path(), bytes));
         FormRig rig;
         QCOMPARE(rig.Find<QTextEdit>("memo1")->toPlainText(), shown);
     }
@@ -448,12 +444,8 @@ private slots:
         QFETCH(bool, hasReadme);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        if (hasReadme) {
-            QFile file(dir.filePath(QStringLiteral("readme.txt")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("hello");
-        }
-        Settings.InstallFolder = dir.path().toStdString() + "/";
+        QVERIFY(UseInstallFolder(dir.path(),
+                                 hasReadme ? std::optional<QByteArray>("hello") : std::nullopt));
         Settings.NoUserSetting = true;
         Settings.PlayMusic = true; // no music: saved off even with the tabs hidden
         FormRig rig;

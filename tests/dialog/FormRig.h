@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -17,11 +19,23 @@
 #include <QToolTip>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace imagesaver {
+
+// Makes folder the builder's installation folder, holding readme.txt with the given text when
+// there is one; false when the readme cannot be written.
+inline bool UseInstallFolder(const QString& folder, const std::optional<QByteArray>& readme) {
+    if (readme) {
+        QFile file(QDir(folder).filePath(QStringLiteral("readme.txt")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(*readme) != readme->size()) return false;
+    }
+    Settings.InstallFolder = folder.toStdString() + "/";
+    return true;
+}
 
 // The dialog over the global Settings, with a recording saver and link opener.
 struct FormRig {
