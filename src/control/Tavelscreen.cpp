@@ -218,18 +218,11 @@ void TCustomTavelscreen::Paint() {
     if (!background && !FStretch) {
         const TRect area =
             FPaintClip && FBufferComplete ? IntersectRect(*FPaintClip, client) : client;
-        const TRect covered = FScreen.Empty() ? TRect{} : IntersectRect(FPictureRect, area);
-        if (IsRectEmpty(covered)) {
-            FillRect(FBuffer, area, color);
-        } else {
-            FillRect(FBuffer, {area.Left, area.Top, area.Right, covered.Top}, color);
-            FillRect(FBuffer, {area.Left, covered.Bottom, area.Right, area.Bottom}, color);
-            FillRect(FBuffer, {area.Left, covered.Top, covered.Left, covered.Bottom}, color);
-            FillRect(FBuffer, {covered.Right, covered.Top, area.Right, covered.Bottom}, color);
-            CopyRect(FBuffer, covered.Left, covered.Top, FScreen,
-                     OffsetRect(covered, -FPictureRect.Left, -FPictureRect.Top));
+        DrawPlain(FBuffer, area);
+        if (area == client) {
+            FBufferComplete = true;
+            FBufferBypassed = false;
         }
-        if (area == client) FBufferComplete = true;
         return;
     }
 
@@ -255,6 +248,41 @@ void TCustomTavelscreen::Paint() {
             StretchRect(FBuffer, client, FScreen, FScreen.Bounds(), &FPaintColumns);
     }
     FBufferComplete = true;
+    FBufferBypassed = false;
+}
+
+bool TCustomTavelscreen::PlainScene() const {
+    return !Transparent && !FStretch && (FBgPicture.Empty() || FBgMode == bmNone);
+}
+
+TCustomTavelscreen::PlainParts TCustomTavelscreen::PlainPartsOf(const TRect& area) const {
+    const TRect a = IntersectRect(area, ClientRect());
+    PlainParts parts{};
+    parts.Covered = FScreen.Empty() ? TRect{} : IntersectRect(FPictureRect, a);
+    const TRect& c = parts.Covered;
+    if (IsRectEmpty(c)) {
+        parts.Borders[0] = a;
+        return parts;
+    }
+    parts.Source = OffsetRect(c, -FPictureRect.Left, -FPictureRect.Top);
+    parts.Borders = {TRect{a.Left, a.Top, a.Right, c.Top}, TRect{a.Left, c.Bottom, a.Right, a.Bottom},
+                     TRect{a.Left, c.Top, c.Left, c.Bottom}, TRect{c.Right, c.Top, a.Right, c.Bottom}};
+    return parts;
+}
+
+void TCustomTavelscreen::DrawPlain(Bitmap& target, const TRect& area) const {
+    const PlainParts parts = PlainPartsOf(area);
+    const Pixel color = ColorToPixel(FColor);
+    for (const TRect& border : parts.Borders) FillRect(target, border, color);
+    if (!IsRectEmpty(parts.Covered))
+        CopyRect(target, parts.Covered.Left, parts.Covered.Top, FScreen, parts.Source);
+}
+
+bool TCustomTavelscreen::HandlePlainPaint() {
+    if (!PlainScene()) return false;
+    FBufferComplete = false;
+    FBufferBypassed = true;
+    return true;
 }
 
 bool TCustomTavelscreen::HandlePaint(const TRect* clip) {

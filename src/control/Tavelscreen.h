@@ -17,6 +17,7 @@
 #include "platform/Blit.h"
 #include "platform/Rect.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -108,6 +109,28 @@ public:
     // ---- what the host presents ----
     // The client-sized back buffer as Paint last composed it.
     const Bitmap& Buffer() const { return FBuffer; }
+
+    // The plain scene: the client image is the frame buffer at PictureRect over the control's
+    // colour and nothing else (no background picture, no stretch, no transparency). A host
+    // with a window of its own then draws each area it repaints straight from Screen() and the
+    // colour, one copy per pixel on the way to the screen instead of two (frame buffer to back
+    // buffer, back buffer to window).
+    struct PlainParts {
+        TRect Covered;                // client pixels showing the frame buffer
+        TRect Source;                 // the same pixels in the frame buffer
+        std::array<TRect, 4> Borders; // client pixels showing the colour (some may be empty)
+    };
+    bool PlainScene() const;
+    // How the plain scene covers an area of the client (client coordinates, clipped to it).
+    PlainParts PlainPartsOf(const TRect& area) const;
+    Pixel PlainColor() const { return ColorToPixel(FColor); }
+    // Draws the plain scene's part within an area into a client-sized target.
+    void DrawPlain(Bitmap& target, const TRect& area) const;
+    // Paint for a host that draws the plain scene itself: nothing is composed, and the back
+    // buffer, no longer what the screen shows, is composed afresh when it is next needed (at the
+    // next Start, or by HandlePaint). False when the scene is not plain: the host then calls
+    // HandlePaint and presents Buffer().
+    bool HandlePlainPaint();
     // The frame buffer (picture size) and its rectangle in client coordinates.
     const Bitmap& Screen() const { return FScreen; }
     TRect PictureRect() const { return FPictureRect; }
@@ -205,6 +228,7 @@ private:
     void SizeChanged();
 
     void PrepareBuffers();
+    void ComposeWholeBuffer(); // Paint without a clip, outside a host's paint
     void Animate();
     void AnimateUnthreaded();
     bool DoStep(); // one step; returns the end test
@@ -252,6 +276,7 @@ private:
     StretchColumns FPaintColumns;      // every frame of a stretched picture has the same columns
     const TRect* FPaintClip = nullptr; // set while a clipped paint runs
     bool FBufferComplete = false;      // FBuffer was composed whole at its present size
+    bool FBufferBypassed = false;      // the host has drawn the plain scene itself since
     TRect FPictureRect;
     std::uint8_t FProgress = 0;
     bool FBusy = false;

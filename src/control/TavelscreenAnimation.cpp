@@ -30,6 +30,9 @@ void TCustomTavelscreen::Start() {
 }
 
 void TCustomTavelscreen::PrepareBuffers() {
+    // A host that drew the plain scene itself left the back buffer behind the screen: it is
+    // composed from the image on show before the new picture changes the frame buffer.
+    if (FBufferBypassed) ComposeWholeBuffer();
     const Pixel color = ColorToPixel(FColor);
     FScreen.Resize(FPicture.Width(), FPicture.Height(), color);
     FFrameMemory.Forget(); // a new transition: new pictures, perhaps at old addresses
@@ -43,14 +46,8 @@ void TCustomTavelscreen::PrepareBuffers() {
     // The outgoing image is what the user saw where the new picture will be. A back buffer that
     // was never painted whole at this size (a hidden control, a renderer without a window) is
     // composed first, so that the snapshot is the image the control would show.
-    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight || !FBufferComplete) {
-        FPainting = true;
-        struct Reset {
-            bool& Flag;
-            ~Reset() { Flag = false; }
-        } reset{FPainting};
-        Paint();
-    }
+    if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight || !FBufferComplete)
+        ComposeWholeBuffer();
     const TRect client = ClientRect();
     const TRect source = !FStretch      ? FPictureRect
                          : FStretchFine ? FitRect(FPictureRect, client)
@@ -63,6 +60,15 @@ void TCustomTavelscreen::PrepareBuffers() {
     FNewImage = std::make_unique<Bitmap>(FPicture);
 
     SetProgress(Reverse ? 100 : 0);
+}
+
+void TCustomTavelscreen::ComposeWholeBuffer() {
+    FPainting = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{FPainting};
+    Paint();
 }
 
 void TCustomTavelscreen::ReleaseTransitionImages() {

@@ -42,6 +42,8 @@ bool VirtualAnimationHost::RunPosted() {
 void VirtualAnimationHost::PaintIfDirty() {
     if (!dirty_) return;
     dirty_ = false;
+    paintArea_.swap(pendingArea_);
+    pendingArea_.clear();
     ++Paints;
     if (OnPaint) OnPaint();
 }
@@ -60,6 +62,7 @@ std::unique_ptr<AnimationThread> VirtualAnimationHost::StartThread(std::function
 
 void VirtualAnimationHost::Invalidate(const TRect& parentRect) {
     Invalidated.push_back(parentRect);
+    pendingArea_.push_back(parentRect);
     dirty_ = true;
 }
 

@@ -49,6 +49,9 @@ public:
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     std::function<void()> OnPaint;
+    // While OnPaint runs: what was invalidated since the last paint (parent coordinates), the
+    // area a window would repaint.
+    const std::vector<TRect>& PaintArea() const { return paintArea_; }
     std::uint32_t IdleStep = 1;
 
     // What was invalidated since the last ClearLog, in order (the tests read it).
@@ -71,6 +74,8 @@ private:
     std::condition_variable posted_;
     std::deque<std::function<void()>> queue_;
     bool dirty_ = false;
+    std::vector<TRect> pendingArea_;
+    std::vector<TRect> paintArea_;
 };
 
 } // namespace imagesaver

@@ -3,6 +3,7 @@
 // folder. Authors use it to see an effect at their own pictures and speed without a screen.
 
 #include "control/Tavelscreen.h"
+#include "platform/RectUnion.h"
 #include "control/VirtualAnimationHost.h"
 #include "effects/Effect.h"
 #include "pictures/PictureLoader.h"
@@ -297,8 +298,6 @@ void Run(const TransitionArguments& a) {
     control.Style = 0;
     control.Start();
 
-    // Timed, the frames are composed and painted into the control's back buffer as on screen,
-    // but go nowhere: the time is the saver's own.
     std::unique_ptr<FrameSink> sink =
         a.time ? nullptr : MakeSink(a.output, control.Width(), control.Height());
     // Each presented frame is written when the next one arrives, so the last one can be held.
@@ -308,6 +307,20 @@ void Run(const TransitionArguments& a) {
         if (pending) sink->Add(*pending, a.delay);
         pending = control.Buffer();
     };
+    // Timed, the frames go where a window takes them, and only the areas a window repaints:
+    // the time is the saver's own.
+    Bitmap window;
+    if (a.time) {
+        window = Bitmap(control.Width(), control.Height());
+        host.OnPaint = [&] {
+            if (!control.HandlePlainPaint()) {
+                control.HandlePaint();
+                return;
+            }
+            for (const TRect& r : BandedUnion(host.PaintArea()))
+                control.DrawPlain(window, OffsetRect(r, -control.Left(), -control.Top()));
+        };
+    }
     control.Invalidate();
     host.UpdateNow(); // what was on show before the transition
 

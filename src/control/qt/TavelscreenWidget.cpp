@@ -126,10 +126,15 @@ void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     const qreal ratio = Ratio();
     if (control_.Width() != DeviceSize().width() || control_.Height() != DeviceSize().height())
         ForwardBounds();
+    ++framesPresented_;
+    if (control_.HandlePlainPaint()) {
+        QPainter painter(this);
+        for (const QRect& r : event->region()) DrawPlain(painter, ToDevice(r, ratio), ratio);
+        return;
+    }
     const QRect area = ToDevice(event->rect(), ratio);
     const TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     control_.HandlePaint(&clip); // an ignored request still shows the last composed image
-    ++framesPresented_;
     const Bitmap& buffer = control_.Buffer();
     if (buffer.Empty()) return;
     const QRect source = area & QRect(0, 0, buffer.Width(), buffer.Height());
@@ -157,7 +162,35 @@ void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(target, image, source);
 }
 
+void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal ratio) const {
+    const auto logical = [ratio](const TRect& r) {
+        return QRectF(r.Left / ratio, r.Top / ratio, RectWidth(r) / ratio, RectHeight(r) / ratio);
+    };
+    const TCustomTavelscreen::PlainParts parts = control_.PlainPartsOf(
+        {device.left(), device.top(), device.right() + 1, device.bottom() + 1});
+    const QColor color = QColor::fromRgb(control_.PlainColor());
+    for (const TRect& border : parts.Borders)
+        if (!IsRectEmpty(border)) painter.fillRect(logical(border), color);
+    if (IsRectEmpty(parts.Covered)) return;
+    // The frame buffer shares its pixel layout with Format_RGB32: no conversion, no copy.
+    const Bitmap& screen = control_.Screen();
+    QImage image(reinterpret_cast<const uchar*>(screen.Data()), screen.Width(), screen.Height(),
+                 screen.Width() * 4, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const TRect& s = parts.Source;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(logical(parts.Covered), image, QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
+}
+
 QImage TTavelscreenWidget::PresentedImage() const {
+    if (framesPresented_ == 0) return {};
+    if (control_.PlainScene()) {
+        QImage image(control_.Width(), control_.Height(), QImage::Format_RGB32);
+        if (image.isNull()) return {};
+        QPainter painter(&image);
+        DrawPlain(painter, image.rect(), 1.0);
+        return image;
+    }
     const Bitmap& buffer = control_.Buffer();
     if (buffer.Empty()) return {};
     if (control_.Transparent && keyed_.size() == QSize(buffer.Width(), buffer.Height()))

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <QWidget>
 
@@ -61,6 +62,8 @@ private:
     qreal Ratio() const;   // device pixels per logical pixel
     QPoint Origin() const; // the control's position in its parent, in device pixels
     void SyncOpacity();
+    // The plain scene's part within a rectangle of device pixels.
+    void DrawPlain(QPainter& painter, const QRect& device, qreal ratio) const;
     void ForwardBounds();
 
     QElapsedTimer clock_;

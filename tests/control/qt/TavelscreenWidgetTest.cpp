@@ -31,6 +31,25 @@ bool WaitIdle(TTavelscreen& c, int ms = 10000) {
     return !c.Busy();
 }
 
+Bitmap Noise(int w, int h, std::uint32_t seed) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.Row(y)[x] = kOpaque | (seed >> 8);
+        }
+    return b;
+}
+
+QImage Shot(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage View(const Bitmap& b) {
+    return QImage(reinterpret_cast<const uchar*>(b.Data()), b.Width(), b.Height(), b.Width() * 4,
+                  QImage::Format_RGB32);
+}
+
 } // namespace
 
 class TavelscreenWidgetTest : public QObject {
@@ -121,6 +140,76 @@ private slots:
         const QImage shot = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.pixel(1, 1), QColor(Qt::green).rgb());
         QCOMPARE(shot.pixel(20, 15), QColor(Qt::red).rgb());
+    }
+
+    // The window draws the plain scene straight from the frame buffer; every frame must look
+    // exactly as the composed back buffer would, borders of the control's colour included.
+    void plainSceneMatchesTheBackBuffer_data() {
+        QTest::addColumn<int>("style");
+        QTest::newRow("wipe") << 6;
+        QTest::newRow("circle") << 84;
+        QTest::newRow("fade") << 118;
+        QTest::newRow("slide") << 129;
+        QTest::newRow("shreds") << 127;
+    }
+    void plainSceneMatchesTheBackBuffer() {
+        QFETCH(int, style);
+        TTavelscreenWidget w;
+        w.resize(101, 77);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TTavelscreen& c = w.Control();
+        c.SetAutoSize(false);
+        c.SetCenter(true);
+        c.SetColor(0x2040e0);
+        c.Threaded = false;
+        const Bitmap from = Noise(61, 45, 1), to = Noise(61, 45, 2);
+        c.SetPicture(&from);
+        c.Start();
+        c.SetPicture(&to);
+        c.Style = static_cast<TShowStyle>(style);
+        c.SetManual(true);
+        c.Start();
+        for (int p = 0; p <= 100; p += 10) {
+            c.SetProgress(p);
+            const QImage shown = Shot(w);
+            QVERIFY(c.HandlePaint());
+            QCOMPARE(shown, View(c.Buffer()));
+            QCOMPARE(w.PresentedImage(), View(c.Buffer()));
+        }
+    }
+
+    // The next transition starts from what the window showed, although the window drew it
+    // without the back buffer: a larger picture's old image is the previous screen.
+    void nextTransitionStartsFromWhatThePlainSceneShowed() {
+        TTavelscreenWidget w;
+        w.resize(90, 70);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TTavelscreen& c = w.Control();
+        c.SetAutoSize(false);
+        c.SetCenter(true);
+        c.SetColor(0x00ff00);
+        c.Threaded = false;
+        const Bitmap small = Noise(40, 30, 3), large = Noise(80, 60, 4);
+        c.SetPicture(&small);
+        c.Start();
+        const QImage before = Shot(w);
+        c.SetPicture(&large);
+        c.Style = 6;
+        QImage after; // the frame at progress 0: the outgoing image
+        c.OnProgress = [&](TCustomTavelscreen& s) {
+            if (s.Progress() == 0) after = Shot(w);
+        };
+        c.Start();
+        const QRect picture(5, 5, 80, 60);
+        QImage expected(90, 70, QImage::Format_RGB32);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x)
+                expected.setPixel(x, y,
+                                  picture.contains(x, y) ? before.pixel(x, y)
+                                                         : QColor(Qt::green).rgb());
+        QCOMPARE(after, expected);
     }
 
     void unthreadedStartReturnsWhenDone() {
