@@ -265,8 +265,9 @@ TCustomTavelscreen::PlainParts TCustomTavelscreen::PlainPartsOf(const TRect& are
         return parts;
     }
     parts.Source = OffsetRect(c, -FPictureRect.Left, -FPictureRect.Top);
-    parts.Borders = {TRect{a.Left, a.Top, a.Right, c.Top}, TRect{a.Left, c.Bottom, a.Right, a.Bottom},
-                     TRect{a.Left, c.Top, c.Left, c.Bottom}, TRect{c.Right, c.Top, a.Right, c.Bottom}};
+    parts.Borders = {
+        TRect{a.Left, a.Top, a.Right, c.Top}, TRect{a.Left, c.Bottom, a.Right, a.Bottom},
+        TRect{a.Left, c.Top, c.Left, c.Bottom}, TRect{c.Right, c.Top, a.Right, c.Bottom}};
     return parts;
 }
 

@@ -1,5 +1,9 @@
 #include "frames/Fade.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
@@ -31,12 +35,54 @@ void Opaque(Pixel* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) d[i] |= kOpaque;
 }
 
+#if defined(__x86_64__)
+// The same blend 32 bytes at a time, the fourth byte made opaque on the way: within the caches
+// the portable loop is bound by its arithmetic, which wider vectors halve.
+[[gnu::target("avx2")]] inline __m256i Div100x16(__m256i magic, __m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, magic), 6);
+}
+
+[[gnu::target("avx2")]] void BlendPixelsAvx2(Pixel* d, const Pixel* a, const Pixel* b,
+                                             std::size_t n, std::uint16_t keep,
+                                             std::uint16_t take) {
+    const __m256i vkeep = _mm256_set1_epi16(static_cast<short>(keep));
+    const __m256i vtake = _mm256_set1_epi16(static_cast<short>(take));
+    const __m256i magic = _mm256_set1_epi16(static_cast<short>(41944));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i lo = _mm256_add_epi16(
+            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpacklo_epi8(va, zero), vkeep)),
+            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpacklo_epi8(vb, zero), vtake)));
+        const __m256i hi = _mm256_add_epi16(
+            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpackhi_epi8(va, zero), vkeep)),
+            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpackhi_epi8(vb, zero), vtake)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    BlendBytes(reinterpret_cast<std::uint8_t*>(d + i), reinterpret_cast<const std::uint8_t*>(a + i),
+               reinterpret_cast<const std::uint8_t*>(b + i), (n - i) * sizeof(Pixel), keep, take);
+    Opaque(d + i, n - i);
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#else
+constexpr bool kHasAvx2 = false;
+void BlendPixelsAvx2(Pixel*, const Pixel*, const Pixel*, std::size_t, std::uint16_t,
+                     std::uint16_t) {
+}
+#endif
+
 // Fewer rows are not worth waking a thread for.
 constexpr int kMinBandRows = 8;
 
 } // namespace
 
-void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, BandPool* pool) {
+void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, BandPool* pool,
+                 FadeVectors vectors) {
     if (dest.Width() != from.Width() || dest.Height() != from.Height() ||
         dest.Width() != to.Width() || dest.Height() != to.Height())
         throw std::invalid_argument("BlendImages: bitmaps of different sizes");
@@ -49,8 +95,14 @@ void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, Band
     Pixel* d = dest.Data();
     const Pixel* a = from.Data();
     const Pixel* b = to.Data();
+    const bool wide = kHasAvx2 && vectors == FadeVectors::Widest;
     const auto rows = [&](int first, int last) {
         const std::size_t end = width * static_cast<std::size_t>(last);
+        if (wide) {
+            const std::size_t begin = width * static_cast<std::size_t>(first);
+            BlendPixelsAvx2(d + begin, a + begin, b + begin, end - begin, keep, take);
+            return;
+        }
         for (std::size_t i = width * static_cast<std::size_t>(first); i < end; i += kChunk) {
             const std::size_t n = std::min(kChunk, end - i);
             BlendBytes(reinterpret_cast<std::uint8_t*>(d + i),

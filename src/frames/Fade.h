@@ -10,7 +10,10 @@ namespace imagesaver {
 // two separately truncated terms whose sum never exceeds 255. from may be dest itself (the
 // frame buffer holding the outgoing image). All three bitmaps have one size
 // (std::invalid_argument otherwise). With a pool, the rows are blended in parallel bands.
+// The widest vectors the processor has are used unless the portable loop is asked for (the
+// tests hold both to the rule).
+enum class FadeVectors { Widest, Portable };
 void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p,
-                 BandPool* pool = nullptr);
+                 BandPool* pool = nullptr, FadeVectors vectors = FadeVectors::Widest);
 
 } // namespace imagesaver

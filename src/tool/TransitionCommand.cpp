@@ -3,13 +3,13 @@
 // folder. Authors use it to see an effect at their own pictures and speed without a screen.
 
 #include "control/Tavelscreen.h"
-#include "platform/RectUnion.h"
 #include "control/VirtualAnimationHost.h"
 #include "effects/Effect.h"
 #include "pictures/PictureLoader.h"
 #include "pictures/qt/QtPictureDecoder.h"
 #include "platform/Limits.h"
 #include "platform/Random.h"
+#include "platform/RectUnion.h"
 #include "platform/TextUtilities.h"
 #include "tool/ScreenSize.h"
 #include "tool/ToolCommand.h"

@@ -44,13 +44,15 @@ TEST(FrameFade, EveryProgressMatchesTheLiteralRule) {
             to.At(x, y) = kOpaque | b << 16 | a << 8 | (255 - b);
         }
     }
-    for (int p = 0; p <= 100; ++p) {
-        Bitmap out(257, 256, 0);
-        BlendImages(out, from, to, p);
-        ASSERT_TRUE(out == LiteralFade(from, to, p)) << "progress " << p;
-        Bitmap inPlace = from;
-        BlendImages(inPlace, inPlace, to, p);
-        ASSERT_TRUE(inPlace == out) << "progress " << p;
+    for (const FadeVectors vectors : {FadeVectors::Widest, FadeVectors::Portable}) {
+        for (int p = 0; p <= 100; ++p) {
+            Bitmap out(257, 256, 0);
+            BlendImages(out, from, to, p, nullptr, vectors);
+            ASSERT_TRUE(out == LiteralFade(from, to, p)) << "progress " << p;
+            Bitmap inPlace = from;
+            BlendImages(inPlace, inPlace, to, p, nullptr, vectors);
+            ASSERT_TRUE(inPlace == out) << "progress " << p;
+        }
     }
 }
 

@@ -179,7 +179,8 @@ void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal
     image.setDevicePixelRatio(ratio);
     const TRect& s = parts.Source;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(logical(parts.Covered), image, QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
+    painter.drawImage(logical(parts.Covered), image,
+                      QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
 }
 
 QImage TTavelscreenWidget::PresentedImage() const {

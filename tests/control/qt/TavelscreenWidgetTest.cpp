@@ -206,9 +206,8 @@ private slots:
         QImage expected(90, 70, QImage::Format_RGB32);
         for (int y = 0; y < 70; ++y)
             for (int x = 0; x < 90; ++x)
-                expected.setPixel(x, y,
-                                  picture.contains(x, y) ? before.pixel(x, y)
-                                                         : QColor(Qt::green).rgb());
+                expected.setPixel(
+                    x, y, picture.contains(x, y) ? before.pixel(x, y) : QColor(Qt::green).rgb());
         QCOMPARE(after, expected);
     }
 
