@@ -3,6 +3,8 @@
 
 #include "control/Tavelscreen.h"
 
+#include "frames/Fade.h"
+
 #include "control/AnimateWorker.h"
 #include "frames/PictureGeometry.h"
 #include "platform/Blit.h"
@@ -204,6 +206,7 @@ void TCustomTavelscreen::InvalidatePictureRect(const TRect& r) {
 // ---- painting ----
 
 void TCustomTavelscreen::Paint() {
+    SettleScreen();
     const TRect client = ClientRect();
     const Pixel color = ColorToPixel(FColor);
     if (FBuffer.Width() != FWidth || FBuffer.Height() != FHeight) {
@@ -275,8 +278,24 @@ void TCustomTavelscreen::DrawPlain(Bitmap& target, const TRect& area) const {
     const PlainParts parts = PlainPartsOf(area);
     const Pixel color = ColorToPixel(FColor);
     for (const TRect& border : parts.Borders) FillRect(target, border, color);
-    if (!IsRectEmpty(parts.Covered))
+    if (IsRectEmpty(parts.Covered)) return;
+    if (FramePending())
+        BlendRect(target, parts.Covered.Left, parts.Covered.Top, *FOldImage, *FNewImage,
+                  parts.Source, FPendingFade, FBandPool.get());
+    else
         CopyRect(target, parts.Covered.Left, parts.Covered.Top, FScreen, parts.Source);
+}
+
+void TCustomTavelscreen::ComposeFrame(Bitmap& target, const TRect& source) const {
+    if (FramePending())
+        BlendRect(target, 0, 0, *FOldImage, *FNewImage, source, FPendingFade, FBandPool.get());
+    else
+        CopyRect(target, 0, 0, FScreen, source);
+}
+
+const Bitmap& TCustomTavelscreen::Screen() {
+    SettleScreen();
+    return FScreen;
 }
 
 bool TCustomTavelscreen::HandlePlainPaint() {

@@ -131,8 +131,15 @@ public:
     // next Start, or by HandlePaint). False when the scene is not plain: the host then calls
     // HandlePaint and presents Buffer().
     bool HandlePlainPaint();
-    // The frame buffer (picture size) and its rectangle in client coordinates.
-    const Bitmap& Screen() const { return FScreen; }
+    // The frame buffer (picture size) and its rectangle in client coordinates. A fade frame
+    // is not composed into the frame buffer until someone needs it there: a window draws it
+    // straight from the two pictures (DrawPlain, ComposeFrame), and Screen composes it first.
+    const Bitmap& Screen();
+    // Copies the frame's pixels of a rectangle of the frame buffer (source) to target at
+    // (0, 0); a fade frame not yet composed is blended straight into target.
+    void ComposeFrame(Bitmap& target, const TRect& source) const;
+    // A fade frame waits to be composed: Screen() would compose it.
+    bool FramePending() const { return FPendingFade >= 0; }
     TRect PictureRect() const { return FPictureRect; }
     TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
 
@@ -158,7 +165,10 @@ public:
     void SetFrameThreads(int value) { FFrameThreads = value < 0 ? 0 : value; }
 
     // The tests' seam: the frame engine to call (DrawFrame by default).
-    void SetFrameEngine(FrameEngineProc engine) { FFrameEngine = std::move(engine); }
+    void SetFrameEngine(FrameEngineProc engine) {
+        FFrameEngine = std::move(engine);
+        FBuiltInEngine = false; // every frame goes to it
+    }
 
 protected:
     // ---- properties, published by TTavelscreen ----
@@ -229,6 +239,8 @@ private:
 
     void PrepareBuffers();
     void ComposeWholeBuffer(); // Paint without a clip, outside a host's paint
+    bool DefersFrame(const FrameHandlers& handlers) const;
+    void SettleScreen(); // composes a pending fade frame into FScreen
     void Animate();
     void AnimateUnthreaded();
     bool DoStep(); // one step; returns the end test
@@ -249,6 +261,7 @@ private:
 
     AnimationHost& FHost;
     FrameEngineProc FFrameEngine;
+    bool FBuiltInEngine = true;
 
     Bitmap FPicture;
     Bitmap FBgPicture;
@@ -270,6 +283,7 @@ private:
     std::unique_ptr<Bitmap> FOldImage;
     std::unique_ptr<Bitmap> FNewImage;
     FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
+    int FPendingFade = -1;    // the progress of a fade frame not yet composed into FScreen
     int FFrameThreads = 0;
     std::unique_ptr<BandPool> FBandPool; // made at a Start that wants more than one thread
     Bitmap FBuffer;

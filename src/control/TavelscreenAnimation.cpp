@@ -4,10 +4,13 @@
 #include "control/AnimateWorker.h"
 #include "control/Tavelscreen.h"
 #include "effects/Effect.h"
+#include "frames/Fade.h"
 #include "frames/PictureGeometry.h"
+#include "frames/StyleKind.h"
 #include "platform/Blit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace imagesaver {
 
@@ -72,6 +75,7 @@ void TCustomTavelscreen::ComposeWholeBuffer() {
 }
 
 void TCustomTavelscreen::ReleaseTransitionImages() {
+    SettleScreen(); // a frame left waiting needs both pictures
     FOldImage.reset();
     FNewImage.reset();
 }
@@ -120,6 +124,18 @@ void TCustomTavelscreen::DrawFrame() {
     } lock{FScreenLocked};
     FScreenLocked = StyleHoldsScreen(Style);
 
+    // A fade frame between the ends, which nothing but the paint sees, waits for it: the
+    // window blends it straight from the pictures, and the frame buffer is written only when
+    // someone reads it. Every other frame starts from the frame buffer composed.
+    if (DefersFrame(handlers)) {
+        FFrameMemory.Forget();
+        FPendingFade = FProgress;
+        InvalidatePictureRect(FNewImage->Bounds());
+        if (!FDestroying && !FPainting) FHost.UpdateNow();
+        return;
+    }
+    SettleScreen();
+
     Bitmap* const incoming = state.NewImage; // as the engine saw it, whatever its handlers did
     const FrameOutcome outcome = FFrameEngine(state, handlers);
     if (outcome.Finished) FProgress = 100;
@@ -130,6 +146,18 @@ void TCustomTavelscreen::DrawFrame() {
         OnAfterNewFrame(*this, *incoming, FScreen);
     }
     if (outcome.RepaintNow && !FDestroying && !FPainting) FHost.UpdateNow();
+}
+
+bool TCustomTavelscreen::DefersFrame(const FrameHandlers& handlers) const {
+    return FBuiltInEngine && StyleKindOf(Style) == StyleKind::Fade && FProgress > 0 &&
+           FProgress < 100 && !handlers.OnBeforeNewFrame && !OnAfterNewFrame && !FPainting &&
+           FOldImage && FNewImage;
+}
+
+void TCustomTavelscreen::SettleScreen() {
+    if (FPendingFade < 0) return;
+    const int progress = std::exchange(FPendingFade, -1);
+    BlendImages(FScreen, *FOldImage, *FNewImage, progress, FBandPool.get());
 }
 
 bool TCustomTavelscreen::Done() const {

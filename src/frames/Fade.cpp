@@ -76,8 +76,31 @@ void BlendPixelsAvx2(Pixel*, const Pixel*, const Pixel*, std::size_t, std::uint1
 }
 #endif
 
+// One span of pixels: dest may be from itself.
+void BlendSpan(Pixel* d, const Pixel* a, const Pixel* b, std::size_t n, std::uint16_t keep,
+               std::uint16_t take, bool wide) {
+    if (wide) {
+        BlendPixelsAvx2(d, a, b, n, keep, take);
+        return;
+    }
+    // Chunks small enough that the second touch of the output (the opaque byte) hits L1.
+    constexpr std::size_t kChunk = 1024;
+    for (std::size_t i = 0; i < n; i += kChunk) {
+        const std::size_t m = std::min(kChunk, n - i);
+        BlendBytes(reinterpret_cast<std::uint8_t*>(d + i),
+                   reinterpret_cast<const std::uint8_t*>(a + i),
+                   reinterpret_cast<const std::uint8_t*>(b + i), m * sizeof(Pixel), keep, take);
+        Opaque(d + i, m);
+    }
+}
+
 // Fewer rows are not worth waking a thread for.
 constexpr int kMinBandRows = 8;
+
+bool Inside(const TRect& r, const Bitmap& b) {
+    return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom &&
+           r.Right <= b.Width() && r.Bottom <= b.Height();
+}
 
 } // namespace
 
@@ -89,32 +112,40 @@ void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, Band
     p = std::clamp(p, 0, 100);
     const auto take = static_cast<std::uint16_t>(p);
     const auto keep = static_cast<std::uint16_t>(100 - p);
-    // Chunks small enough that the second touch of the output (the opaque byte) hits L1.
-    constexpr std::size_t kChunk = 1024;
     const auto width = static_cast<std::size_t>(dest.Width());
-    Pixel* d = dest.Data();
-    const Pixel* a = from.Data();
-    const Pixel* b = to.Data();
     const bool wide = kHasAvx2 && vectors == FadeVectors::Widest;
+    // Whole rows lie end to end: a band is one span.
     const auto rows = [&](int first, int last) {
-        const std::size_t end = width * static_cast<std::size_t>(last);
-        if (wide) {
-            const std::size_t begin = width * static_cast<std::size_t>(first);
-            BlendPixelsAvx2(d + begin, a + begin, b + begin, end - begin, keep, take);
-            return;
-        }
-        for (std::size_t i = width * static_cast<std::size_t>(first); i < end; i += kChunk) {
-            const std::size_t n = std::min(kChunk, end - i);
-            BlendBytes(reinterpret_cast<std::uint8_t*>(d + i),
-                       reinterpret_cast<const std::uint8_t*>(a + i),
-                       reinterpret_cast<const std::uint8_t*>(b + i), n * sizeof(Pixel), keep, take);
-            Opaque(d + i, n);
-        }
+        const std::size_t begin = width * static_cast<std::size_t>(first);
+        BlendSpan(dest.Data() + begin, from.Data() + begin, to.Data() + begin,
+                  width * static_cast<std::size_t>(last - first), keep, take, wide);
     };
     if (pool)
         pool->ForBands(dest.Height(), kMinBandRows, rows);
     else
         rows(0, dest.Height());
+}
+
+void BlendRect(Bitmap& dest, int x, int y, const Bitmap& from, const Bitmap& to,
+               const TRect& source, int p, BandPool* pool) {
+    if (from.Width() != to.Width() || from.Height() != to.Height())
+        throw std::invalid_argument("BlendRect: pictures of different sizes");
+    const TRect target{x, y, x + RectWidth(source), y + RectHeight(source)};
+    if (!Inside(source, from) || !Inside(target, dest))
+        throw std::out_of_range("BlendRect: rectangle outside a bitmap");
+    p = std::clamp(p, 0, 100);
+    const auto take = static_cast<std::uint16_t>(p);
+    const auto keep = static_cast<std::uint16_t>(100 - p);
+    const auto width = static_cast<std::size_t>(RectWidth(source));
+    const auto rows = [&](int first, int last) {
+        for (int r = first; r < last; ++r)
+            BlendSpan(dest.Row(y + r) + x, from.Row(source.Top + r) + source.Left,
+                      to.Row(source.Top + r) + source.Left, width, keep, take, kHasAvx2);
+    };
+    if (pool)
+        pool->ForBands(RectHeight(source), kMinBandRows, rows);
+    else
+        rows(0, RectHeight(source));
 }
 
 } // namespace imagesaver

@@ -2,6 +2,7 @@
 
 #include "platform/BandPool.h"
 #include "platform/Bitmap.h"
+#include "platform/Rect.h"
 
 namespace imagesaver {
 
@@ -15,5 +16,12 @@ namespace imagesaver {
 enum class FadeVectors { Widest, Portable };
 void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p,
                  BandPool* pool = nullptr, FadeVectors vectors = FadeVectors::Widest);
+
+// The same fade for the pixels of one rectangle of the pictures (source, in from and to, which
+// have one size), written to dest with its top left corner at (x, y): a window shows a fade
+// frame by blending straight into its own image. std::out_of_range when either rectangle
+// leaves its bitmap.
+void BlendRect(Bitmap& dest, int x, int y, const Bitmap& from, const Bitmap& to,
+               const TRect& source, int p, BandPool* pool = nullptr);
 
 } // namespace imagesaver

@@ -2,6 +2,7 @@
 
 #include "ControlRig.h"
 #include "control/TransparentKey.h"
+#include "frames/Fade.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -294,6 +295,77 @@ TEST(Tavelscreen, AClippedPaintComposesOnlyWhatReachesTheScreen) {
 
 namespace imagesaver::test {
 namespace {
+
+Bitmap Noise(int w, int h, std::uint32_t seed) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.At(x, y) = kOpaque | (seed >> 8);
+        }
+    return b;
+}
+
+Bitmap Fade(const Bitmap& from, const Bitmap& to, int p) {
+    Bitmap out(from.Width(), from.Height());
+    BlendImages(out, from, to, p);
+    return out;
+}
+
+// A fade frame waits for the window, which blends it straight from the pictures; whoever else
+// looks at the frame buffer (Screen, a paint of the back buffer, the end of the transition)
+// finds the frame composed, byte for byte.
+TEST(Tavelscreen, AFadeFrameWaitsForItsPaintAndIsComposedForAnyoneElse) {
+    const Bitmap a = Noise(7, 5, 1), b = Noise(7, 5, 2);
+    const TRect client{0, 0, 9, 8};
+    for (const int threads : {1, 2}) {
+        ControlRig rig(false, 9, 8);
+        rig.ctl->SetCenter(true);
+        rig.ctl->SetColor(0x336699);
+        rig.ctl->SetFrameThreads(threads);
+        rig.Show(a);
+        rig.host.OnPaint = nullptr; // from now on nothing paints unless asked
+        rig.ctl->Style = 118;
+        rig.ctl->SetManual(true);
+        rig.ctl->SetPicture(&b);
+        rig.ctl->Start();
+        for (const int p : {1, 37, 99}) {
+            rig.ctl->SetProgress(p);
+            ASSERT_TRUE(rig.ctl->FramePending()) << p;
+            Bitmap window(9, 8, 0);
+            rig.ctl->DrawPlain(window, client);
+            Bitmap band(3, 2, 0);
+            rig.ctl->ComposeFrame(band, {2, 1, 5, 3});
+            EXPECT_TRUE(rig.Paint() == window) << p; // composes the frame first
+            EXPECT_FALSE(rig.ctl->FramePending());
+            EXPECT_TRUE(rig.ctl->Screen() == Fade(a, b, p)) << p;
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x)
+                    EXPECT_EQ(band.At(x, y), Fade(a, b, p).At(x + 2, y + 1));
+        }
+        rig.ctl->SetProgress(40);
+        rig.ctl->Stop(); // the pictures go: the frame on show is composed first
+        EXPECT_FALSE(rig.ctl->FramePending());
+        EXPECT_TRUE(rig.ctl->Screen() == Fade(a, b, 40));
+    }
+}
+
+TEST(Tavelscreen, AFadeFrameWithAnAfterFrameHandlerIsComposedAtOnce) {
+    const Bitmap a = Noise(6, 4, 3), b = Noise(6, 4, 4);
+    ControlRig rig(false, 6, 4);
+    rig.Show(a);
+    bool composed = false;
+    rig.ctl->OnAfterNewFrame = [&](TCustomTavelscreen& c, Bitmap&, Bitmap& screen) {
+        composed = c.Progress() == 50 && screen == Fade(a, b, 50);
+    };
+    rig.ctl->Style = 118;
+    rig.ctl->SetManual(true);
+    rig.ctl->SetPicture(&b);
+    rig.ctl->Start();
+    rig.ctl->SetProgress(50);
+    EXPECT_FALSE(rig.ctl->FramePending());
+    EXPECT_TRUE(composed);
+}
 
 TEST(Tavelscreen, LoadPictureNeverFailsAndKeepsAPictureItCannotReplace) {
     ControlRig rig;

@@ -173,7 +173,7 @@ private:
             if (waited && driver.WaitingForPicture()) ++*waited;
             if (!QTest::qWaitFor([&] { return driver.Cycles() == turn + 1; }, 20000)) break;
             if (!QTest::qWaitFor([&] { return !driver.TransitionControl().Busy(); }, 20000)) break;
-            const TTavelscreen& c = driver.TransitionControl();
+            TTavelscreen& c = driver.TransitionControl();
             shown.push_back({driver.PictureIndex(), driver.PictureFile(), int(c.Style),
                              c.Preparation.ImageRect, Hash(c.Picture()), Hash(c.Screen()),
                              RandSeed()});

@@ -162,7 +162,7 @@ void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(target, image, source);
 }
 
-void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal ratio) const {
+void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal ratio) {
     const auto logical = [ratio](const TRect& r) {
         return QRectF(r.Left / ratio, r.Top / ratio, RectWidth(r) / ratio, RectHeight(r) / ratio);
     };
@@ -171,26 +171,46 @@ void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal
     const QColor color = QColor::fromRgb(control_.PlainColor());
     for (const TRect& border : parts.Borders)
         if (!IsRectEmpty(border)) painter.fillRect(logical(border), color);
-    if (IsRectEmpty(parts.Covered)) return;
-    // The frame buffer shares its pixel layout with Format_RGB32: no conversion, no copy.
-    const Bitmap& screen = control_.Screen();
-    QImage image(reinterpret_cast<const uchar*>(screen.Data()), screen.Width(), screen.Height(),
-                 screen.Width() * 4, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
+    const TRect& c = parts.Covered;
     const TRect& s = parts.Source;
+    if (IsRectEmpty(c)) return;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(logical(parts.Covered), image,
-                      QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
+    // Our pixels share their layout with Format_RGB32: no conversion, no copy.
+    const auto view = [ratio](const Bitmap& b) {
+        QImage image(reinterpret_cast<const uchar*>(b.Data()), b.Width(), b.Height(), b.Width() * 4,
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    };
+    if (!control_.FramePending()) {
+        const Bitmap& screen = control_.Screen();
+        painter.drawImage(logical(c), view(screen),
+                          QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
+        return;
+    }
+    // A fade frame is blended a band of rows at a time into a small image that stays in the
+    // cache on its way to the window, instead of through the whole frame buffer.
+    const int width = RectWidth(s);
+    const int rows = std::max(1, (256 << 10) / (width * 4));
+    if (band_.Width() != width || band_.Height() != rows) band_ = Bitmap(width, rows);
+    const QImage image = view(band_);
+    for (int top = 0; top < RectHeight(s); top += rows) {
+        const int n = std::min(rows, RectHeight(s) - top);
+        control_.ComposeFrame(band_, {s.Left, s.Top + top, s.Right, s.Top + top + n});
+        painter.drawImage(logical({c.Left, c.Top + top, c.Right, c.Top + top + n}), image,
+                          QRect(0, 0, width, n));
+    }
 }
 
 QImage TTavelscreenWidget::PresentedImage() const {
     if (framesPresented_ == 0) return {};
     if (control_.PlainScene()) {
-        QImage image(control_.Width(), control_.Height(), QImage::Format_RGB32);
-        if (image.isNull()) return {};
-        QPainter painter(&image);
-        DrawPlain(painter, image.rect(), 1.0);
-        return image;
+        // Our pixels share their layout with Format_RGB32: the image is the target.
+        Bitmap target(control_.Width(), control_.Height());
+        control_.DrawPlain(target, control_.ClientRect());
+        return QImage(reinterpret_cast<const uchar*>(target.Data()), target.Width(),
+                      target.Height(), target.Width() * 4, QImage::Format_RGB32)
+            .copy();
     }
     const Bitmap& buffer = control_.Buffer();
     if (buffer.Empty()) return {};

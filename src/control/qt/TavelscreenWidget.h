@@ -63,12 +63,13 @@ private:
     QPoint Origin() const; // the control's position in its parent, in device pixels
     void SyncOpacity();
     // The plain scene's part within a rectangle of device pixels.
-    void DrawPlain(QPainter& painter, const QRect& device, qreal ratio) const;
+    void DrawPlain(QPainter& painter, const QRect& device, qreal ratio);
     void ForwardBounds();
 
     QElapsedTimer clock_;
     QRegion pending_; // invalidated, not yet repainted
     QImage keyed_;    // the back buffer with the transparent colour left out
+    Bitmap band_;     // rows of a fade frame on their way to the window
     bool pressed_ = false;
     std::uint64_t framesPresented_ = 0;
     TTavelscreen control_{*this}; // last: destroyed first, while the host is still whole
