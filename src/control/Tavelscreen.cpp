@@ -287,8 +287,10 @@ void TCustomTavelscreen::DrawPlain(Bitmap& target, const TRect& area) const {
 }
 
 void TCustomTavelscreen::ComposeFrame(Bitmap& target, const TRect& source) const {
+    // One thread: the target is a band small enough to stay in the cache, and waking the pool
+    // for each band would cost more than it shares.
     if (FramePending())
-        BlendRect(target, 0, 0, *FOldImage, *FNewImage, source, FPendingFade, FBandPool.get());
+        BlendRect(target, 0, 0, *FOldImage, *FNewImage, source, FPendingFade);
     else
         CopyRect(target, 0, 0, FScreen, source);
 }

@@ -136,7 +136,8 @@ public:
     // straight from the two pictures (DrawPlain, ComposeFrame), and Screen composes it first.
     const Bitmap& Screen();
     // Copies the frame's pixels of a rectangle of the frame buffer (source) to target at
-    // (0, 0); a fade frame not yet composed is blended straight into target.
+    // (0, 0); a fade frame not yet composed is blended straight into target, on the calling
+    // thread (meant for cache-sized bands; DrawPlain shares a large area among the pool).
     void ComposeFrame(Bitmap& target, const TRect& source) const;
     // A fade frame waits to be composed: Screen() would compose it.
     bool FramePending() const { return FPendingFade >= 0; }
