@@ -20,6 +20,9 @@
 #   BEFORE=path/to/imagesaver AFTER=build/src/app/imagesaver scripts/bench-saver-cpu.sh
 #   scripts/bench-saver-cpu.sh --build-before [COMMIT]   # builds COMMIT (default de5f797, the
 #                                                        # saver before the performance work)
+#   scripts/bench-saver-cpu.sh --perf [FOLDER]   # no comparison: records AFTER with perf record
+#       (DWARF call graphs) over the window, one run per style, into FOLDER (default
+#       build/saver-perf/style-N.data), and prints the hottest functions (needs --bench deps)
 # BEFORE and AFTER are executables or build directories (default AFTER: build; BEFORE with
 # --build-before: build-before/build). --build-before exports COMMIT's tree into
 # build-before/src (git archive: no worktree is registered) and builds it there, Release, with
@@ -31,11 +34,16 @@ cd "$(dirname "$0")/.."
 
 before_commit=de5f797
 build_before=false
+perf_folder=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build-before)
       build_before=true
       if [[ $# -gt 1 && $2 != -* ]]; then before_commit=$2; shift; fi
+      ;;
+    --perf)
+      perf_folder=build/saver-perf
+      if [[ $# -gt 1 && $2 != -* ]]; then perf_folder=$2; shift; fi
       ;;
     -h | --help)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
@@ -76,8 +84,17 @@ if $build_before; then
   BEFORE=${BEFORE:-$dir/build}
 fi
 
-before=$(executable "${BEFORE:-}")
 after=$(executable "${AFTER:-build}")
+before=$(executable "${BEFORE:-}")
+extra=()
+if [[ -n $perf_folder ]]; then
+  if ! command -v perf >/dev/null; then
+    echo "bench-saver-cpu: perf is missing: run scripts/install-deps.sh --bench" >&2
+    exit 2
+  fi
+  before=$after # not run
+  extra=(--profile "$perf_folder")
+fi
 for exe in "$before" "$after"; do
   if [[ ! -x $exe ]]; then
     echo "bench-saver-cpu: no executable at '$exe' (set BEFORE and AFTER, or --build-before)" >&2
@@ -92,4 +109,4 @@ fi
 
 exec "$python" bench/runtime/saver_cpu.py --before "$before" --after "$after" \
   --styles "${STYLES:-6 84 118 129}" --rounds "${ROUNDS:-3}" --window "${WINDOW:-10}" \
-  --warmup "${WARMUP:-2}" --size "${SIZE:-3840x2160}" --speed "${SPEED:-3}"
+  --warmup "${WARMUP:-2}" --size "${SIZE:-3840x2160}" --speed "${SPEED:-3}" "${extra[@]}"

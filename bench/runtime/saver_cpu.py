@@ -26,6 +26,7 @@ import glob
 import os
 import select
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -143,7 +144,8 @@ def transitions(frames):
     return result
 
 
-def run_once(server, exe, style, args, pictures):
+def start_saver(server, exe, style, args, pictures):
+    """A staged saver with only the given style, started; returns once its window shows."""
     xsupport.SAVER = exe
     settings = {"EffectSpeed2": args.speed, "ImageInterval": 1, "useeffects": f"{style},",
                 "ImageSize": 0, "ImageSequence": 0, "PlayMusic": 0, "BackgroundColor": 0}
@@ -153,6 +155,15 @@ def run_once(server, exe, style, args, pictures):
         found = wait_until(lambda: process.poll() is not None or server.windows_of(process.pid), 20)
         if process.poll() is not None or not found:
             raise RuntimeError(f"{exe} showed no window: {Saver.stderr_of(process)}")
+    except BaseException:
+        saver.close()
+        raise
+    return saver, process
+
+
+def run_once(server, exe, style, args, pictures):
+    saver, process = start_saver(server, exe, style, args, pictures)
+    try:
         t0 = time.monotonic()
         tail = 4.0  # room for the last transition that starts in the window to end
         frames, samples = observe(server, [process.pid, server.process.pid],
@@ -179,6 +190,29 @@ def run_once(server, exe, style, args, pictures):
         "frames": statistics.median(n for _, _, n in used) if used else 0,
         "window": (saver_cpu.at(finish) - saver_cpu.at(begin)) / args.window,
     }
+
+
+def profile(server, exe, style, args, pictures):
+    """perf record of the saver's whole process over the window, call graphs from DWARF (a
+    Release build keeps no frame pointers), and the hottest functions of it printed."""
+    os.makedirs(args.profile, exist_ok=True)
+    data = os.path.join(args.profile, f"style-{style}.data")
+    saver, process = start_saver(server, exe, style, args, pictures)
+    try:
+        time.sleep(args.warmup)
+        subprocess.run(["perf", "record", "-q", "-F", "499", "--call-graph", "dwarf,16384",
+                        "-p", str(process.pid), "-o", data, "--", "sleep", str(args.window)],
+                       check=True, stdout=subprocess.DEVNULL)
+    finally:
+        saver.close()
+    report = subprocess.run(["perf", "report", "-i", data, "--no-children", "--stdio", "-g",
+                             "none", "--percent-limit", "1", "--sort", "dso,symbol"],
+                            check=True, capture_output=True, text=True).stdout
+    print(f"\nstyle {style}: {args.width}x{args.height}, speed {args.speed}, "
+          f"{args.window:g} s of the after build; self time, 1 % and more ({data}):")
+    print("\n".join("  " + line for line in report.splitlines()
+                    if line.strip() and not line.startswith("#")))
+    sys.stdout.flush()
 
 
 # ---- the table --------------------------------------------------------------------------------
@@ -217,7 +251,7 @@ def print_style(style, results, args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--before", required=True)
+    parser.add_argument("--before")
     parser.add_argument("--after", required=True)
     parser.add_argument("--styles", default="6,84,118,129")
     parser.add_argument("--rounds", type=int, default=3)
@@ -225,10 +259,15 @@ def main():
     parser.add_argument("--size", default="3840x2160")
     parser.add_argument("--warmup", type=float, default=2.0)
     parser.add_argument("--window", type=float, default=10.0)
+    parser.add_argument("--profile", metavar="FOLDER",
+                        help="instead of comparing: record the after build with perf, per style")
     args = parser.parse_args()
     args.width, args.height = (int(v) for v in args.size.split("x"))
+    if not args.before and not args.profile:
+        parser.error("--before is needed to compare")
     styles = [int(s) for s in args.styles.replace(",", " ").split()]
-    builds = {"before": os.path.abspath(args.before), "after": os.path.abspath(args.after)}
+    builds = {"before": os.path.abspath(args.before or args.after),
+              "after": os.path.abspath(args.after)}
 
     enter_private_network()  # the savers' single-instance guard meets no other saver
     print(f"before: {builds['before']}\nafter:  {builds['after']}")
@@ -237,6 +276,10 @@ def main():
         pictures = make_pictures(folder, args.width, args.height, 4)
         server = XServer(args.width, args.height)
         try:
+            if args.profile:
+                for style in styles:
+                    profile(server, builds["after"], style, args, pictures)
+                return
             for style in styles:
                 results = {"before": [], "after": []}
                 for _ in range(args.rounds):
