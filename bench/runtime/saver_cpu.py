@@ -192,6 +192,23 @@ def run_once(server, exe, style, args, pictures):
     }
 
 
+def enter_network_keeping_privileges():
+    """As enter_private_network, but as the same user where that is allowed (root): perf then
+    sees the kernel side of the saver too (page faults, the X connection), which it cannot from
+    the user namespace enter_private_network makes."""
+    if os.environ.get("IMAGESAVER_X11_PRIVATE") == "1":
+        return
+    try:
+        usable = subprocess.run(["unshare", "-n", "true"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+    except (OSError, subprocess.SubprocessError):
+        usable = False
+    if usable:
+        os.environ["IMAGESAVER_X11_PRIVATE"] = "1"
+        sys.stdout.flush()
+        os.execvp("unshare", ["unshare", "-n", sys.executable, *sys.argv])
+
+
 def profile(server, exe, style, args, pictures):
     """perf record of the saver's whole process over the window, call graphs from DWARF (a
     Release build keeps no frame pointers), and the hottest functions of it printed."""
@@ -205,13 +222,23 @@ def profile(server, exe, style, args, pictures):
                        check=True, stdout=subprocess.DEVNULL)
     finally:
         saver.close()
-    report = subprocess.run(["perf", "report", "-i", data, "--no-children", "--stdio", "-g",
-                             "none", "--percent-limit", "1", "--sort", "dso,symbol"],
-                            check=True, capture_output=True, text=True).stdout
+
+    def report(*options):
+        text = subprocess.run(["perf", "report", "-i", data, "--stdio", "-g", "none", *options],
+                              check=True, capture_output=True, text=True).stdout
+        return [line.rstrip() for line in text.splitlines()
+                if line.strip() and not line.startswith("#")]
+
     print(f"\nstyle {style}: {args.width}x{args.height}, speed {args.speed}, "
-          f"{args.window:g} s of the after build; self time, 1 % and more ({data}):")
-    print("\n".join("  " + line for line in report.splitlines()
-                    if line.strip() and not line.startswith("#")))
+          f"{args.window:g} s of the after build ({data})")
+    print("  self time, 1 % and more:")
+    for line in report("--no-children", "--percent-limit", "1", "-F", "overhead,dso,sym"):
+        print("    " + line)
+    print("  including callees, the saver's own functions, 3 % and more:")
+    own = [line for line in report("--children", "--percent-limit", "3", "-F",
+                                   "overhead_children,overhead,sym") if "imagesaver::" in line]
+    for line in own[:30]:
+        print("    " + line[:150])
     sys.stdout.flush()
 
 
@@ -269,8 +296,13 @@ def main():
     builds = {"before": os.path.abspath(args.before or args.after),
               "after": os.path.abspath(args.after)}
 
+    if args.profile:
+        enter_network_keeping_privileges()
     enter_private_network()  # the savers' single-instance guard meets no other saver
-    print(f"before: {builds['before']}\nafter:  {builds['after']}")
+    if args.profile:
+        print(f"profiled: {builds['after']}")
+    else:
+        print(f"before: {builds['before']}\nafter:  {builds['after']}")
     summary = []
     with tempfile.TemporaryDirectory(prefix="saver-cpu-") as folder:
         pictures = make_pictures(folder, args.width, args.height, 4)
