@@ -103,7 +103,8 @@ for exe in "$before" "$after"; do
 done
 python=/usr/bin/python3
 if ! command -v Xvfb >/dev/null || ! "$python" -c 'import Xlib, PIL' 2>/dev/null; then
-  echo "bench-saver-cpu: Xvfb, python3-xlib or python3-pil is missing: run scripts/install-deps.sh" >&2
+  echo "bench-saver-cpu: Xvfb, python3-xlib or python3-pil is missing:" \
+    "run scripts/install-deps.sh" >&2
   exit 2
 fi
 

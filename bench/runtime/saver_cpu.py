@@ -2,15 +2,17 @@
 """The CPU the real saver spends per second of transitions, two builds side by side.
 
 Each run stages a saver (the executable as "Test" beside "Test.002") on a private Xvfb screen,
-lets it show generated 4K photographs with one style only, and watches it from outside:
+lets it show photographs cropped and scaled to exactly the screen with one style only, and
+watches it from outside:
 
 - Transitions are seen through the X server's Damage extension on the root window: every
-  frame the saver uploads is one burst of damage reports. Reports closer than GAP seconds belong to one
-  transition; a transition lasts from one frame period before its first report (the work of
-  the first frame precedes its upload) to its last report.
+  frame the saver uploads is one burst of damage reports. Frames closer than GAP seconds
+  belong to one transition; a transition lasts from one frame period before its first frame
+  (the work of the first frame precedes its upload) to its last frame.
 - CPU is utime + stime of the saver process (all its threads, ended ones included) and of the
   Xvfb process, from /proc/PID/stat, sampled every few milliseconds and interpolated at the
-  start and end of each transition.
+  start and end of each transition. The kernel counts them in clock ticks (10 ms): one
+  transition's figure is good to a few ticks, a run's sum over five transitions to about 5 %.
 
 "CPU/s" is the CPU spent inside transitions divided by the wall seconds of those transitions,
 summed over the transitions that start in the measuring window (after the warm-up) and end
