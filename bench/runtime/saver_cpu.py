@@ -7,8 +7,9 @@ watches it from outside:
 
 - Transitions are seen through the X server's Damage extension on the root window: every
   frame the saver uploads is one burst of damage reports. Frames closer than GAP seconds
-  belong to one transition; a transition lasts from one frame period before its first frame
-  (the work of the first frame precedes its upload) to its last frame.
+  belong to one transition; a transition lasts from the moment the saver stopped resting
+  before it (the timer's tick: the transition's buffers and first frame are made before the
+  first upload) to its last frame.
 - CPU is utime + stime of the saver process (all its threads, ended ones included) and of the
   Xvfb process, from /proc/PID/stat, sampled every few milliseconds and interpolated at the
   start and end of each transition. The kernel counts them in clock ticks (10 ms): one
@@ -41,6 +42,8 @@ from xsupport import Saver, XServer, enter_private_network, wait_until  # noqa: 
 from Xlib.ext import damage  # noqa: E402
 
 GAP = 0.4  # seconds without a frame that end a transition (frames come every 30 ms or more)
+IDLE = 0.05  # seconds without CPU growth that count as the saver resting
+LEAD_IN = 0.5  # the longest the cycle's work before its first frame is looked for
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -129,8 +132,24 @@ def observe(server, pids, seconds):
     return frames, samples
 
 
-def transitions(frames):
-    """[(start, end, frame count)] from the damage report times."""
+def busy_since(samples, before, limit):
+    """The time the saver went busy before `before`: the end of the last span of IDLE seconds
+    in which its CPU did not grow, looked for back to `limit` (and `before` when none is)."""
+    times = [s[0] for s in samples]
+    j = bisect.bisect_right(times, before) - 1
+    while j > 0 and times[j] > limit:
+        k = bisect.bisect_left(times, times[j] - IDLE)
+        if times[j] - times[k] >= IDLE * 0.8 and samples[k][1] == samples[j][1]:
+            return min(times[j], before)
+        j -= 1
+    return before
+
+
+def transitions(frames, samples):
+    """[(start, end, frame count, lead-in)] from the damage report times. A transition begins
+    with the cycle that starts it (the timer's tick, the transition's buffers, its first frame):
+    where the saver was idle right before, the start is moved back to the end of that idle span,
+    so the work before the first upload is counted, and its time too."""
     groups, current = [], []
     for t in frames:
         if current and t - current[-1] > GAP:
@@ -140,9 +159,13 @@ def transitions(frames):
     if current:
         groups.append(current)
     result = []
+    previous_end = float("-inf")
     for g in groups:
         period = statistics.median(b - a for a, b in zip(g, g[1:])) if len(g) > 1 else 0.03
-        result.append((g[0] - period, g[-1], len(g)))
+        first = g[0] - period
+        start = busy_since(samples, first, max(previous_end + GAP, first - LEAD_IN))
+        result.append((start, g[-1], len(g), first - start))
+        previous_end = g[-1]
     return result
 
 
@@ -178,18 +201,20 @@ def run_once(server, exe, style, args, pictures):
     saver_cpu = Cumulative([(s[0], s[1]) for s in samples])
     xvfb_cpu = Cumulative([(s[0], s[2]) for s in samples])
     begin, finish = t0 + args.warmup, t0 + args.warmup + args.window
-    used = [tr for tr in transitions(frames) if begin <= tr[0] < finish and tr[1] + GAP < stop]
-    seconds = sum(e - s for s, e, _ in used)
-    own = sum(saver_cpu.at(e) - saver_cpu.at(s) for s, e, _ in used)
-    xvfb = sum(xvfb_cpu.at(e) - xvfb_cpu.at(s) for s, e, _ in used)
+    used = [tr for tr in transitions(frames, samples)
+            if begin <= tr[0] < finish and tr[1] + GAP < stop]
+    seconds = sum(e - s for s, e, _, _ in used)
+    own = sum(saver_cpu.at(e) - saver_cpu.at(s) for s, e, _, _ in used)
+    xvfb = sum(xvfb_cpu.at(e) - xvfb_cpu.at(s) for s, e, _, _ in used)
     return {
         "transitions": len(used),
         "seconds": seconds,
         "saver": own / seconds if seconds else float("nan"),
         "xvfb": xvfb / seconds if seconds else float("nan"),
         "per_transition_ms": 1000 * own / len(used) if used else float("nan"),
-        "duration": statistics.median(e - s for s, e, _ in used) if used else float("nan"),
-        "frames": statistics.median(n for _, _, n in used) if used else 0,
+        "duration": statistics.median(e - s for s, e, _, _ in used) if used else float("nan"),
+        "lead_in": statistics.median(1000 * li for _, _, _, li in used) if used else float("nan"),
+        "frames": statistics.median(n for _, _, n, _ in used) if used else 0,
         "window": (saver_cpu.at(finish) - saver_cpu.at(begin)) / args.window,
     }
 
@@ -251,6 +276,7 @@ ROWS = [
     ("Xvfb CPU/s in transitions", "xvfb", "{:.3f}"),
     ("saver CPU ms per transition", "per_transition_ms", "{:.0f}"),
     ("transition wall s", "duration", "{:.2f}"),
+    ("  lead-in before the first frame, ms", "lead_in", "{:.0f}"),
     ("frames per transition", "frames", "{:.0f}"),
     ("saver window CPU/s (with loading)", "window", "{:.3f}"),
 ]
