@@ -6,8 +6,9 @@
 #
 # What is measured (bench/runtime/saver_cpu.py): the saver's utime+stime from /proc/PID/stat,
 # sampled every few ms, over the transitions only. A transition is found from outside through
-# the X server's Damage extension (each frame the saver uploads is reported); it lasts from one
-# frame period before its first upload to its last. "CPU/s" = CPU spent inside the transitions
+# the X server's Damage extension (each frame the saver uploads is reported); it lasts from the
+# moment the saver stopped resting before it (the timer's tick, which makes the transition's
+# buffers and first frame) to its last upload. "CPU/s" = CPU spent inside the transitions
 # that start in the measuring window (WINDOW seconds after WARMUP seconds) divided by their wall
 # seconds; the hold between them, where the next picture is decoded, is left out (the table's
 # last row, the whole window's CPU per wall second, includes it). The Xvfb server's CPU over the
