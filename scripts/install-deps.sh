@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the saver needs to build, run and test on Debian 12.
-# Usage: scripts/install-deps.sh [--bench]   (--bench adds the tools the benchmarks compare against)
+# Usage: scripts/install-deps.sh [--bench]   (--bench adds the tools the benchmarks compare
+# against, and perf for scripts/bench-saver-cpu.sh --perf)
 set -euo pipefail
 
 packages=(
@@ -23,7 +24,7 @@ packages=(
   mate-backgrounds python3-pil
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(libjpeg-turbo-progs libvips-tools hyperfine ffmpeg)
+  packages+=(libjpeg-turbo-progs libvips-tools hyperfine ffmpeg linux-perf)
 fi
 
 sudo_cmd=()
