@@ -325,6 +325,8 @@ bool TCustomTavelscreen::HandlePaint(const TRect* clip) {
 void TCustomTavelscreen::Clear() {
     if (FBusy || FScreen.Empty() || FScreenLocked) return;
     FScreen = Bitmap();
+    FSpareOld.reset();
+    FSpareNew.reset();
     FFrameMemory.Forget();
     Invalidate();
 }

@@ -240,6 +240,7 @@ private:
 
     void PrepareBuffers();
     void ComposeWholeBuffer(); // Paint without a clip, outside a host's paint
+    static std::unique_ptr<Bitmap> TakeSpare(std::unique_ptr<Bitmap>& spare);
     bool DefersFrame(const FrameHandlers& handlers) const;
     void SettleScreen(); // composes a pending fade frame into FScreen
     void Animate();
@@ -283,6 +284,8 @@ private:
     Bitmap FScreen;
     std::unique_ptr<Bitmap> FOldImage;
     std::unique_ptr<Bitmap> FNewImage;
+    std::unique_ptr<Bitmap> FSpareOld; // the last transition's, for the next one's
+    std::unique_ptr<Bitmap> FSpareNew;
     FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
     int FPendingFade = -1;    // the progress of a fade frame not yet composed into FScreen
     int FFrameThreads = 0;

@@ -57,12 +57,18 @@ void TCustomTavelscreen::PrepareBuffers() {
                                         : client;
     // Parts of the picture that lie outside the client area were never seen: they start as
     // the control's colour.
-    FOldImage = std::make_unique<Bitmap>(FScreen.Width(), FScreen.Height(), color);
+    FOldImage = TakeSpare(FSpareOld);
+    FOldImage->Reset(FScreen.Width(), FScreen.Height(), color);
     StretchRect(*FOldImage, FOldImage->Bounds(), FBuffer, source);
 
-    FNewImage = std::make_unique<Bitmap>(FPicture);
+    FNewImage = TakeSpare(FSpareNew);
+    *FNewImage = FPicture;
 
     SetProgress(Reverse ? 100 : 0);
+}
+
+std::unique_ptr<Bitmap> TCustomTavelscreen::TakeSpare(std::unique_ptr<Bitmap>& spare) {
+    return spare ? std::move(spare) : std::make_unique<Bitmap>();
 }
 
 void TCustomTavelscreen::ComposeWholeBuffer() {
@@ -76,8 +82,10 @@ void TCustomTavelscreen::ComposeWholeBuffer() {
 
 void TCustomTavelscreen::ReleaseTransitionImages() {
     SettleScreen(); // a frame left waiting needs both pictures
-    FOldImage.reset();
-    FNewImage.reset();
+    // Kept for the next transition: a picture's worth of memory the system would otherwise
+    // hand out afresh, zeroing it page by page, for every transition.
+    FSpareOld = std::move(FOldImage);
+    FSpareNew = std::move(FNewImage);
 }
 
 void TCustomTavelscreen::SetProgress(int v) {
