@@ -83,6 +83,7 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
     st.Screen = &p.Screen;
     st.Style = style;
     st.EffectProc = CatalogueProc(style);
+    st.ComposedEffectProc = CatalogueComposedProc(style);
     st.Step = 4;
     st.Progress = progress;
     const FrameHandlers none;
@@ -120,6 +121,7 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
     st.Screen = &p.Screen;
     st.Style = style;
     st.EffectProc = CatalogueProc(style);
+    st.ComposedEffectProc = CatalogueComposedProc(style);
     st.Step = 4;
     st.Memory = &memory;
     const FrameHandlers none;

@@ -105,6 +105,7 @@ void TCustomTavelscreen::DrawFrame() {
     state.Screen = &FScreen;
     state.Style = Style;
     state.EffectProc = CatalogueProc(Style);
+    state.ComposedEffectProc = CatalogueComposedProc(Style);
     state.Step = FStep;
     state.Progress = FProgress;
     state.Painting = FPainting;

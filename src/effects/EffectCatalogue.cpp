@@ -31,7 +31,7 @@ std::array<TEffect, kEffectCount> JoinFamilies() {
             TEffect& slot = table[static_cast<std::size_t>(e.Number - 1)];
             if (slot.Proc != nullptr)
                 throw std::logic_error("effect number claimed twice: " + std::to_string(e.Number));
-            slot = TEffect{e.Name, e.Proc};
+            slot = TEffect{e.Name, e.Proc, e.Composed};
         }
     }
     for (int n = 1; n <= kEffectCount; ++n)
@@ -52,6 +52,10 @@ const TEffect& Effects(int n) {
 
 TEffectProc CatalogueProc(int style) {
     return style >= 1 && style <= kEffectCount ? Effects(style).Proc : nullptr;
+}
+
+TComposedEffectProc CatalogueComposedProc(int style) {
+    return style >= 1 && style <= kEffectCount ? Effects(style).Composed : nullptr;
 }
 
 } // namespace imagesaver

@@ -13,6 +13,7 @@ struct TEffectEntry {
     int Number;
     const char* Name;
     TEffectProc Proc;
+    TComposedEffectProc Composed = nullptr; // the one-pass form, where the family has one
 };
 
 std::span<const TEffectEntry> BuiltInEffectTable(); // 1..127, drawn by the frame engine's code

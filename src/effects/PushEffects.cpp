@@ -5,6 +5,7 @@
 
 #include "effects/EffectFamily.h"
 #include "effects/MoveWithin.h"
+#include "frames/FrameCompose.h"
 #include "frames/ProgressExtents.h"
 #include "platform/Blit.h"
 
@@ -27,6 +28,23 @@ void Push(Bitmap& dest, const Bitmap& src, const TRect& r, int step, int progres
     const TProgressExtents e = ProgressExtents(r, step, progress);
     if (e.W <= 0 || e.H <= 0) return;
     Draw(dest, src, Layout{}(e.W, e.H, e.X, e.Y));
+}
+
+// The same frame from the outgoing image itself: around the moved part and, through the
+// same sampling as the move, inside it (MoveWithin moves as if from a snapshot of Dest, which
+// holds the outgoing image); then the incoming strip.
+template <class Layout>
+void PushComposed(Bitmap& dest, const Bitmap& old, const Bitmap& src, const TRect& r, int step,
+                  int progress) {
+    const TProgressExtents e = ProgressExtents(r, step, progress);
+    if (e.W <= 0 || e.H <= 0) {
+        DrawBitmap(dest, 0, 0, old);
+        return;
+    }
+    const PushCopies c = Layout{}(e.W, e.H, e.X, e.Y);
+    CopyAround(dest, old, c.MoveTo);
+    StretchRect(dest, c.MoveTo, old, c.MoveFrom);
+    if (!IsRectEmpty(c.EnterTo)) CopyRect(dest, c.EnterTo.Left, c.EnterTo.Top, src, c.EnterFrom);
 }
 
 struct Right {
@@ -71,14 +89,14 @@ struct SqueezeUp {
 };
 
 constexpr TEffectEntry kTable[] = {
-    {128, "Push right", Push<Right>},
-    {129, "Push left", Push<Left>},
-    {130, "Push and squeeze right", Push<SqueezeRight>},
-    {131, "Push and squeeze left", Push<SqueezeLeft>},
-    {132, "Push down", Push<Down>},
-    {133, "Push up", Push<Up>},
-    {134, "Push and sqeeze down", Push<SqueezeDown>},
-    {135, "Push and sqeeze up", Push<SqueezeUp>},
+    {128, "Push right", Push<Right>, PushComposed<Right>},
+    {129, "Push left", Push<Left>, PushComposed<Left>},
+    {130, "Push and squeeze right", Push<SqueezeRight>, PushComposed<SqueezeRight>},
+    {131, "Push and squeeze left", Push<SqueezeLeft>, PushComposed<SqueezeLeft>},
+    {132, "Push down", Push<Down>, PushComposed<Down>},
+    {133, "Push up", Push<Up>, PushComposed<Up>},
+    {134, "Push and sqeeze down", Push<SqueezeDown>, PushComposed<SqueezeDown>},
+    {135, "Push and sqeeze up", Push<SqueezeUp>, PushComposed<SqueezeUp>},
 };
 
 } // namespace

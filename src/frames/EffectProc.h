@@ -14,4 +14,11 @@ namespace imagesaver {
 using TEffectProc = void (*)(Bitmap& Dest, const Bitmap& Src, const TRect& R, int Step,
                              int Progress);
 
+// The same frame composed in one pass, for an effect that can say where each of its pixels
+// comes from: Dest's contents on entry do not matter, Old is the outgoing image, and the bytes
+// are those of drawing Old into Dest and calling the effect's TEffectProc, each pixel written
+// once instead of up to three times.
+using TComposedEffectProc = void (*)(Bitmap& Dest, const Bitmap& Old, const Bitmap& Src,
+                                     const TRect& R, int Step, int Progress);
+
 } // namespace imagesaver

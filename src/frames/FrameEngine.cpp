@@ -16,17 +16,23 @@ void Fire(const std::function<void(Bitmap&, Bitmap&)>& handler, Bitmap& picture,
 FrameOutcome CatalogueFrame(const FrameState& st, const FrameHandlers& h) {
     Bitmap& screen = *st.Screen;
     Bitmap& incoming = *st.NewImage;
-    DrawBitmap(screen, 0, 0, *st.OldImage);
-    Fire(h.OnBeforeNewFrame, incoming, screen);
     const TRect r{0, 0, incoming.Width(), incoming.Height()};
-    if (st.Progress == 100) {
-        DrawBitmap(screen, 0, 0, incoming);
-    } else if (st.Progress != 0) {
-        if (st.EffectProc) st.EffectProc(screen, incoming, r, st.Step, st.Progress);
-    }
     FrameOutcome outcome;
     outcome.Composed = true;
     outcome.Invalidated.Add(r);
+    const bool between = st.Progress != 0 && st.Progress != 100;
+    // Nothing sees the outgoing image in the frame buffer before the effect draws: an effect
+    // that knows where each pixel comes from composes the frame in one pass.
+    if (between && st.ComposedEffectProc && !h.OnBeforeNewFrame) {
+        st.ComposedEffectProc(screen, *st.OldImage, incoming, r, st.Step, st.Progress);
+        return outcome;
+    }
+    DrawBitmap(screen, 0, 0, *st.OldImage);
+    Fire(h.OnBeforeNewFrame, incoming, screen);
+    if (st.Progress == 100)
+        DrawBitmap(screen, 0, 0, incoming);
+    else if (between && st.EffectProc)
+        st.EffectProc(screen, incoming, r, st.Step, st.Progress);
     return outcome;
 }
 

@@ -38,6 +38,9 @@ struct FrameState {
     // and ignores otherwise; the caller looks it up, so the engine does not depend on the
     // catalogue. Left empty, a catalogue style's frames between 0 and 100 draw nothing.
     TEffectProc EffectProc = nullptr;
+    // Optional, with EffectProc: the catalogue's one-pass form of the same frames, used when no
+    // before-frame handler sees the outgoing image drawn first.
+    TComposedEffectProc ComposedEffectProc = nullptr;
     // Optional: kept by the caller across the frames of one transition (see FrameMemory.h).
     // A frame that follows one it describes writes only the pixels whose source changed;
     // the bytes are the same either way.

@@ -32,6 +32,27 @@ struct WorkedCase {
     std::function<Pixel(int, int)> pixel; // on a 640 × 480 picture
 };
 
+// The one-pass form draws the bytes of the outgoing image followed by the effect, whatever the
+// frame buffer held, at every progress, step and awkward size.
+TEST(PushEffects, TheOnePassFormDrawsTheSameFrames) {
+    const struct { int w, h; } sizes[] = {{1, 1}, {7, 5}, {64, 33}, {33, 64}};
+    for (int number = 128; number <= 135; ++number) {
+        ASSERT_NE(Effects(number).Composed, nullptr) << number;
+        for (const auto& size : sizes)
+            for (const int step : {1, 4, 7})
+                for (int progress = 1; progress < 100; ++progress) {
+                    const Bitmap expected = Frame(number, size.w, size.h, progress, step);
+                    Bitmap dest(size.w, size.h, 0x12345678u); // stale contents
+                    Effects(number).Composed(dest, test::OldPicture(size.w, size.h),
+                                             test::NewPicture(size.w, size.h),
+                                             {0, 0, size.w, size.h}, step, progress);
+                    ASSERT_TRUE(dest == expected)
+                        << number << " at " << progress << ", step " << step << ", " << size.w
+                        << "x" << size.h << ": " << test::FirstDifference(dest, expected);
+                }
+    }
+}
+
 TEST(PushEffects, WorkedValues) {
     const WorkedCase cases[] = {
         // X = 320: the right half of the incoming picture on the left, the left half of the

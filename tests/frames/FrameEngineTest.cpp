@@ -222,6 +222,41 @@ TEST(FrameEngine, CallsTheHandedProcedureForCatalogueStylesOnly) {
     }
 }
 
+int gComposedCalls = 0;
+
+void RecordingComposedProc(Bitmap& dest, const Bitmap&, const Bitmap& src, const TRect&, int, int) {
+    ++gComposedCalls;
+    DrawBitmap(dest, 0, 0, src);
+}
+
+// The one-pass form replaces the outgoing image and the procedure between the ends, and only
+// where no before-frame handler must see the outgoing image in the frame buffer first.
+TEST(FrameEngine, TheOnePassFormRunsOnlyWhereNothingSeesTheOutgoingImageFirst) {
+    struct Case {
+        int Progress;
+        bool Handler, Composed;
+    };
+    const Case cases[] = {{50, false, true}, {1, false, true},    {99, false, true},
+                          {0, false, false}, {100, false, false}, {50, true, false}};
+    for (const Case& c : cases) {
+        Transition t(Pattern(40, 30, 1), Pattern(40, 30, 2));
+        gProcCalls.clear();
+        gComposedCalls = 0;
+        FrameState s = t.State(129, c.Progress);
+        s.EffectProc = RecordingProc;
+        s.ComposedEffectProc = RecordingComposedProc;
+        bool sawOutgoing = false;
+        FrameHandlers h;
+        if (c.Handler)
+            h.OnBeforeNewFrame = [&](Bitmap&, Bitmap& screen) { sawOutgoing = screen == t.Old; };
+        DrawFrame(s, h);
+        EXPECT_EQ(gComposedCalls, c.Composed ? 1 : 0) << c.Progress;
+        const bool between = c.Progress != 0 && c.Progress != 100;
+        EXPECT_EQ(gProcCalls.size(), between && !c.Composed ? 1u : 0u) << c.Progress;
+        EXPECT_EQ(sawOutgoing, c.Handler);
+    }
+}
+
 TEST(FrameEngine, CatalogueStyleWithoutProcedureShowsTheOutgoingImage) {
     Transition t(Pattern(40, 30, 1), Pattern(40, 30, 2));
     FrameState s = t.State(128, 50);
