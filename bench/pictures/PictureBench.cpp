@@ -6,6 +6,8 @@
 // alternating, and reports both medians and their ratio. Real photographs join the made one
 // when they are installed (scripts/install-deps.sh installs the wallpapers); more may be given:
 //   pictures_bench --photo FILE [--photo FILE ...] [benchmark options]
+//   pictures_bench --loader-scale FILE   prints the M of the scale M/8 our loader picks for
+//                                        FILE on a 1920 × 1080 screen, and exits.
 
 #include <benchmark/benchmark.h>
 
@@ -221,6 +223,10 @@ void BM_OursVsLibjpeg(benchmark::State& state, const std::string& file) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write-photo") == 0) {
         WritePhoto(argv[2]);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--loader-scale") == 0) {
+        std::printf("%d\n", LoaderScale(argv[2]));
         return 0;
     }
     std::vector<std::string> photos = {
