@@ -1,5 +1,8 @@
 // prepare: shows an author what one picture will look like on a screen of a given size: it is
 // loaded and prepared exactly as the saver's transition control does it, and written out.
+// Authors run it over whole folders, so it starts no more of Qt than the picture needs: the
+// application and its fonts only for a caption, Qt's writer only for a format other than PNG
+// and PPM (which the engine writes itself).
 
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "pictures/PictureFileWriter.h"
 #include "pictures/PicturePreparation.h"
 #include "pictures/qt/QtPictureCaption.h"
 #include "pictures/qt/QtPictureDecoder.h"
@@ -59,6 +63,25 @@ std::uint32_t ParseColor(const std::string& text, const char* option) {
     return static_cast<std::uint32_t>(value);
 }
 
+void Write(const Bitmap& picture, const std::string& output) {
+    const PictureFileFormat format = PictureFileFormatOf(output);
+    if (format != PictureFileFormat::Other) {
+        try {
+            WritePictureFile(picture, output, format);
+        } catch (const PictureError& e) {
+            throw ToolError(e.what());
+        }
+        return;
+    }
+    // Format_RGB32 is the bitmap's own layout: the image borrows the pixels.
+    const QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(),
+                       picture.Height(), static_cast<qsizetype>(picture.Stride()) * 4,
+                       QImage::Format_RGB32);
+    QImageWriter writer(QString::fromStdString(output));
+    if (!writer.write(image))
+        throw ToolError("cannot write " + output + ": " + writer.errorString().toStdString());
+}
+
 void Run(const PrepareArguments& a) {
     const PictureSize size = ParseSize(a.size, "--size");
     PictureControl control;
@@ -89,7 +112,7 @@ void Run(const PrepareArguments& a) {
         prep.BackdropMode = static_cast<std::uint8_t>(a.backdropMode);
     }
     std::unique_ptr<QGuiApplication> app;
-    QtCaptionRenderer renderer;
+    std::optional<QtCaptionRenderer> renderer;
     if (!a.caption.empty()) {
         prep.CaptionText = a.caption;
         prep.CaptionPosition = static_cast<std::uint8_t>(a.captionPosition);
@@ -98,7 +121,7 @@ void Run(const PrepareArguments& a) {
         prep.CaptionFont = a.font;
         prep.CaptionFont.Color = ParseColor(a.fontColor, "--font-color");
         app = StartFonts();
-        control.Captions = &renderer;
+        control.Captions = &renderer.emplace();
     }
     if (a.seed)
         SetRandSeed(*a.seed);
@@ -116,13 +139,7 @@ void Run(const PrepareArguments& a) {
         throw ToolError(a.picture +
                         ": the picture could not be prepared (too large for the limits?)");
 
-    // Format_RGB32 is the bitmap's own layout: the image borrows the pixels.
-    const QImage image(reinterpret_cast<const uchar*>(picture.Data()), picture.Width(),
-                       picture.Height(), static_cast<qsizetype>(picture.Stride()) * 4,
-                       QImage::Format_RGB32);
-    QImageWriter writer(QString::fromStdString(a.output));
-    if (!writer.write(image))
-        throw ToolError("cannot write " + a.output + ": " + writer.errorString().toStdString());
+    Write(picture, a.output);
     std::printf("size %dx%d\n", picture.Width(), picture.Height());
     std::printf("image-rect %d %d %d %d\n", prep.ImageRect.Left, prep.ImageRect.Top,
                 prep.ImageRect.Right, prep.ImageRect.Bottom);
