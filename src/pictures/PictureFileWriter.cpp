@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace imagesaver {
 
 namespace {
@@ -98,26 +102,50 @@ void WritePng(const Bitmap& picture, const std::string& fileName) {
     Close(std::move(out), fileName);
 }
 
+// One row of pixels as R, G, B bytes. The vector form writes 16 bytes for every 12 it keeps, so
+// out has 4 bytes to spare past 3 × width.
+void RgbRowPlain(const Pixel* row, int width, unsigned char* out) {
+    for (int x = 0; x < width; ++x, out += 3) {
+        const Pixel p = row[x];
+        out[0] = static_cast<unsigned char>(p >> 16);
+        out[1] = static_cast<unsigned char>(p >> 8);
+        out[2] = static_cast<unsigned char>(p);
+    }
+}
+
+#if defined(__SSE2__)
+__attribute__((target("ssse3"))) void RgbRowSsse3(const Pixel* row, int width, unsigned char* out) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 4 <= width; x += 4, out += 12)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), order));
+    RgbRowPlain(row + x, width - x, out);
+}
+#endif
+
+void RgbRow(const Pixel* row, int width, unsigned char* out) {
+#if defined(__SSE2__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) return RgbRowSsse3(row, width, out);
+#endif
+    RgbRowPlain(row, width, out);
+}
+
 void WritePpm(const Bitmap& picture, const std::string& fileName) {
     File out = OpenForWriting(fileName);
     const int w = picture.Width(), h = picture.Height();
     std::fprintf(out.get(), "P6\n%d %d\n255\n", w, h);
     // Rows a batch at a time, so that each write is large and the buffer stays in cache.
     const int batchRows = std::max(1, (256 * 1024) / (3 * w));
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(batchRows) * 3 *
-                                      static_cast<std::size_t>(w));
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(batchRows) * 3 * static_cast<std::size_t>(w) + 4);
     for (int y = 0; y < h; y += batchRows) {
         const int n = std::min(batchRows, h - y);
         unsigned char* o = buffer.data();
-        for (int i = 0; i < n; ++i) {
-            const Pixel* row = picture.Row(y + i);
-            for (int x = 0; x < w; ++x, o += 3) {
-                const Pixel p = row[x];
-                o[0] = static_cast<unsigned char>(p >> 16);
-                o[1] = static_cast<unsigned char>(p >> 8);
-                o[2] = static_cast<unsigned char>(p);
-            }
-        }
+        for (int i = 0; i < n; ++i, o += 3 * static_cast<std::size_t>(w))
+            RgbRow(picture.Row(y + i), w, o);
         const auto bytes = static_cast<std::size_t>(o - buffer.data());
         if (std::fwrite(buffer.data(), 1, bytes, out.get()) != bytes) break;
     }
