@@ -13,6 +13,7 @@
 
 #include "PictureTestFiles.h"
 #include "pictures/PicturePreparation.h"
+#include "pictures/qt/QtPictureCaption.h"
 #include "pictures/qt/QtPictureDecoder.h"
 
 using namespace imagesaver;
@@ -83,6 +84,7 @@ struct Case {
     PictureSize previous;
     bool padToClient = false;
     bool autoRotate = true;
+    std::string caption; // below the picture, in the default font, white
 };
 
 // The saver's own path, in this process: load for the screen, prepare.
@@ -99,6 +101,13 @@ Bitmap Expected(const QString& picture, PictureSize screen, const Case& c) {
     if (c.previous.Width > 0)
         prep.PreviousPicture =
             Bitmap(c.previous.Width, c.previous.Height, ColorToPixel(control.Color));
+    QtCaptionRenderer captions;
+    if (!c.caption.empty()) {
+        prep.CaptionText = c.caption;
+        prep.CaptionPosition = 1;
+        prep.CaptionFont.Color = 0xffffff;
+        control.Captions = &captions;
+    }
     Bitmap out;
     const PictureSize full =
         LoadPictureFile(out, picture.toStdString(), LoadOptionsFor(prep, control));
@@ -135,17 +144,19 @@ private slots:
         QTest::addColumn<int>("previousHeight");
         QTest::addColumn<bool>("autoRotate");
         QTest::addColumn<uint>("color");
-        QTest::newRow("shrunk at a reduced scale") << "large.jpg" << "640x480" << QStringList{} << 0 << false << 0 << 0 << true << 0u;
-        QTest::newRow("shrunk to an odd size") << "large.jpg" << "333x201" << QStringList{} << 0 << false << 0 << 0 << true << 0u;
-        QTest::newRow("progressive, shrunk") << "progressive.jpg" << "500x500" << QStringList{} << 0 << false << 0 << 0 << true << 0u;
-        QTest::newRow("turned, shrunk") << "turned.jpg" << "640x480" << QStringList{} << 0 << false << 0 << 0 << true << 0u;
-        QTest::newRow("turned, kept as stored") << "turned.jpg" << "640x480" << QStringList{"--no-auto-rotate"} << 0 << false << 0 << 0 << false << 0u;
-        QTest::newRow("cropped") << "large.jpg" << "640x480" << QStringList{"--fit", "1"} << 1 << false << 0 << 0 << true << 0u;
-        QTest::newRow("cropped, one side banded") << "small.jpg" << "250x480" << QStringList{"--fit", "1", "--color", "0x336699"} << 1 << false << 0 << 0 << true << 0x336699u;
-        QTest::newRow("always scaled: enlarged") << "small.jpg" << "640x480" << QStringList{"--fit", "2"} << 2 << false << 0 << 0 << true << 0u;
-        QTest::newRow("left alone, padded to the screen") << "small.jpg" << "640x480" << QStringList{"--fit", "255", "--pad-to-client", "--color", "0x102030"} << 255 << true << 0 << 0 << true << 0x102030u;
-        QTest::newRow("margins over a larger previous picture") << "small.jpg" << "640x480" << QStringList{"--previous", "500x400", "--color", "0xabcdef"} << 0 << false << 500 << 400 << true << 0xabcdefu;
-        QTest::newRow("PNG, odd sizes") << "odd.png" << "101x37" << QStringList{} << 0 << false << 0 << 0 << true << 0u;
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("shrunk at a reduced scale") << "large.jpg" << "640x480" << QStringList{} << 0 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("shrunk to an odd size") << "large.jpg" << "333x201" << QStringList{} << 0 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("progressive, shrunk") << "progressive.jpg" << "500x500" << QStringList{} << 0 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("turned, shrunk") << "turned.jpg" << "640x480" << QStringList{} << 0 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("turned, kept as stored") << "turned.jpg" << "640x480" << QStringList{"--no-auto-rotate"} << 0 << false << 0 << 0 << false << 0u << "";
+        QTest::newRow("cropped") << "large.jpg" << "640x480" << QStringList{"--fit", "1"} << 1 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("cropped, one side banded") << "small.jpg" << "250x480" << QStringList{"--fit", "1", "--color", "0x336699"} << 1 << false << 0 << 0 << true << 0x336699u << "";
+        QTest::newRow("always scaled: enlarged") << "small.jpg" << "640x480" << QStringList{"--fit", "2"} << 2 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("left alone, padded to the screen") << "small.jpg" << "640x480" << QStringList{"--fit", "255", "--pad-to-client", "--color", "0x102030"} << 255 << true << 0 << 0 << true << 0x102030u << "";
+        QTest::newRow("margins over a larger previous picture") << "small.jpg" << "640x480" << QStringList{"--previous", "500x400", "--color", "0xabcdef"} << 0 << false << 500 << 400 << true << 0xabcdefu << "";
+        QTest::newRow("PNG, odd sizes") << "odd.png" << "101x37" << QStringList{} << 0 << false << 0 << 0 << true << 0u << "";
+        QTest::newRow("caption: through Qt's fonts") << "large.jpg" << "640x480" << QStringList{"--caption", "Lakeside at dusk", "--font-color", "0xffffff"} << 0 << false << 0 << 0 << true << 0u << "Lakeside at dusk";
     }
     // clang-format on
 
@@ -159,6 +170,7 @@ private slots:
         QFETCH(int, previousHeight);
         QFETCH(bool, autoRotate);
         QFETCH(uint, color);
+        QFETCH(QString, caption);
         const QStringList parts = size.split('x');
         const PictureSize screen{parts[0].toInt(), parts[1].toInt()};
         Case c;
@@ -167,6 +179,7 @@ private slots:
         c.padToClient = padToClient;
         c.previous = {previousWidth, previousHeight};
         c.autoRotate = autoRotate;
+        c.caption = caption.toStdString();
         const Bitmap expected = Expected(Path(picture), screen, c);
 
         const QString expectedPpm = Path("expected.ppm");
@@ -187,6 +200,37 @@ private slots:
                 QVERIFY2(Contents(out) == Contents(expectedPpm), qPrintable(name));
             QVERIFY2(SamePixels(QImage(out), expected), qPrintable(name));
         }
+    }
+
+    // The program people run prepares engine-only pictures itself and hands every other command
+    // line to the full program: help, mistakes and the other commands answer as before.
+    void otherCommandLinesAnswerAsBefore_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output"); // part of stdout + stderr
+        QTest::newRow("help lists every command") << QStringList{"--help"} << 0 << "transition";
+        QTest::newRow("prepare's help")
+            << QStringList{"prepare", "--help"} << 0 << "--pad-to-client";
+        QTest::newRow("no command") << QStringList{} << 1 << "subcommand";
+        QTest::newRow("fit out of range")
+            << QStringList{"prepare", "x.jpg", "--size", "10x10", "--fit", "300", "-o", "x.ppm"}
+            << 1 << "--fit";
+        QTest::newRow("size missing")
+            << QStringList{"prepare", "x.jpg", "-o", "x.ppm"} << 1 << "--size";
+        QTest::newRow("bad size") << QStringList{"prepare", "x.jpg", "--size", "big", "-o", "x.ppm"}
+                                  << 1 << "--size wants WIDTHxHEIGHT";
+        QTest::newRow("missing picture")
+            << QStringList{"prepare", "/nonexistent/x.jpg", "--size", "10x10", "-o", "x.ppm"} << 1
+            << "/nonexistent/x.jpg";
+        QTest::newRow("another command") << QStringList{"version"} << 0 << "imagesaver-tool";
+    }
+    void otherCommandLinesAnswerAsBefore() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        const Run r = Tool(arguments);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((r.out + r.err).contains(output), qPrintable(r.out + r.err));
     }
 
     void anUnwritableOutputIsAClearError_data() {
