@@ -9,11 +9,13 @@
 # in-process Google Benchmark (our load and fit against libjpeg-turbo's scaled decode in one
 # loop, reduced-scale against full decode, and the parts).
 # Needs: scripts/install-deps.sh --bench (hyperfine, djpeg, vipsthumbnail).
-# Usage: scripts/bench-pictures.sh   (BUILD_DIR, default build-pictures, Release; RUNS, default 15)
+# Usage: scripts/bench-pictures.sh   (BUILD_DIR, default build-pictures, Release; ROUNDS, default
+#        3, of RUNS, default 10, runs each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build-pictures}
-runs=${RUNS:-15}
+runs=${RUNS:-10}
+rounds=${ROUNDS:-3}
 cmake -G Ninja -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DIMAGESAVER_BENCH=ON >/dev/null
 ninja -C "$build_dir" -j2 imagesaver-tool pictures_bench >/dev/null
 tool=$build_dir/src/tool/imagesaver-tool
@@ -33,29 +35,39 @@ for photo in "${photos[@]}"; do
   name=$(basename "$photo" .jpg)
   scale=$("$bench" --loader-scale "$photo")
   echo "## $name (decoded at $scale/8)"
-  # Every contender writes a plain pixel file of its result, so none is slowed by compression.
-  # -N: no shell between hyperfine and the program, whose start-up is part of what is measured.
-  hyperfine -N --warmup 2 --runs "$runs" --export-markdown "$work/runs.md" \
-    --export-json "$work/runs.json" \
-    -n prepare "$tool prepare $photo --size 1920x1080 -o $work/prepare.ppm" \
-    -n "djpeg -scale $scale/8" "djpeg -scale $scale/8 -outfile $work/djpeg.ppm $photo" \
-    -n vipsthumbnail "vipsthumbnail $photo --size 1920x1080 -o $work/vips.ppm" >/dev/null
+  # Rounds, so that a burst of other work on the shared machine spoils one round, not the
+  # result. Every contender writes a plain pixel file of its result, so none is slowed by
+  # compression. -N: no shell between hyperfine and the program, whose start-up counts.
+  for ((round = 1; round <= rounds; round++)); do
+    hyperfine -N --warmup 2 --runs "$runs" --export-markdown "$work/runs.md" \
+      --export-json "$work/$name.$round.json" \
+      -n prepare "$tool prepare $photo --size 1920x1080 -o $work/prepare.ppm" \
+      -n "djpeg -scale $scale/8" "djpeg -scale $scale/8 -outfile $work/djpeg.ppm $photo" \
+      -n vipsthumbnail "vipsthumbnail $photo --size 1920x1080 -o $work/vips.ppm" >/dev/null
+  done
   cat "$work/runs.md"
-  summary+=("$(python3 - "$work/runs.json" "$name" <<'PY'
-import json, sys
-runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-prepare = runs["prepare"]
-djpeg = next(r for n, r in runs.items() if n.startswith("djpeg"))
-def cpu(r):
-    return r["user"] + r["system"]
-print(f"{sys.argv[2]}: prepare / djpeg = {prepare['mean'] / djpeg['mean']:.3f} wall "
-      f"(medians {prepare['median'] / djpeg['median']:.3f}), {cpu(prepare) / cpu(djpeg):.3f} CPU"
-      f"  [{prepare['mean'] * 1e3:.1f} ms / {djpeg['mean'] * 1e3:.1f} ms wall]")
+  summary+=("$(python3 - "$name" "$work/$name".*.json <<'PY'
+import json, statistics, sys
+name, files = sys.argv[1], sys.argv[2:]
+wall, cpu, ms = [], [], []
+for f in files:
+    runs = {r["command"]: r for r in json.load(open(f))["results"]}
+    p = runs["prepare"]
+    d = next(r for n, r in runs.items() if n.startswith("djpeg"))
+    wall.append(p["median"] / d["median"])
+    cpu.append((p["user"] + p["system"]) / (d["user"] + d["system"]))
+    ms.append((p["median"] * 1e3, d["median"] * 1e3, (p["user"] + p["system"]) * 1e3,
+               (d["user"] + d["system"]) * 1e3))
+rounds = "; ".join(f"{a:.1f}/{b:.1f} wall, {c:.1f}/{e:.1f} CPU" for a, b, c, e in ms)
+print(f"| {name} | {statistics.median(wall):.3f} | {statistics.median(cpu):.3f} | {rounds} |")
 PY
 )")
   echo
 done
-echo "## Whole process, prepare as a multiple of djpeg"
+echo "## Whole process: prepare as a multiple of djpeg (median over $rounds rounds of $runs runs)"
+echo
+echo "| photo | wall | CPU (user + system) | each round, ms: prepare / djpeg |"
+echo "|---|---|---|---|"
 printf '%s\n' "${summary[@]}"
 echo
 "$bench" --benchmark_filter='OursVsLibjpeg|LoadAndFit|Scale'
