@@ -294,6 +294,7 @@ FourTapColumns MakeFourTapColumns(const AxisWeights& axis, int srcSize, int dstS
     FourTapColumns c;
     c.First.resize(static_cast<std::size_t>(dstSize));
     c.Weight.assign(static_cast<std::size_t>(dstSize) * 4, 0);
+    bool withinRow = true;
     for (int x = 0; x < dstSize; ++x) {
         const int begin = axis.Offset[static_cast<std::size_t>(x)],
                   end = axis.Offset[static_cast<std::size_t>(x) + 1];
@@ -307,7 +308,8 @@ FourTapColumns MakeFourTapColumns(const AxisWeights& axis, int srcSize, int dstS
                 axis.Weight[tap];
         }
         c.First[static_cast<std::size_t>(x)] = first;
-        if (first + 4 <= srcSize) c.FastEnd = x + 1;
+        withinRow = withinRow && first + 4 <= srcSize;
+        if (withinRow) c.FastEnd = x + 1;
     }
     c.Pairs.assign(static_cast<std::size_t>(dstSize + 1) / 2 * 16, 0);
     for (int x = 0; x < dstSize; ++x) {
