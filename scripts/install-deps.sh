@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs everything the saver needs to build, run and test on Debian 12.
 # Usage: scripts/install-deps.sh [--bench]   (--bench adds the tools the benchmarks compare
-# against, and perf for scripts/bench-saver-cpu.sh --perf)
+# against, and perf for scripts/bench-saver-cpu.sh --perf; the picture benchmark's real
+# photographs are mate-backgrounds' wallpapers, installed for the demo)
 set -euo pipefail
 
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   # engine
-  libpixman-1-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
+  libpixman-1-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libpng-dev
   # front end
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libxcb1-dev fonts-dejavu-core
   # music

@@ -313,19 +313,30 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&,
 
     DecodedPicture result;
     result.FullSize = full;
-    std::vector<Pixel> batch(static_cast<std::size_t>(kBatch) * static_cast<std::size_t>(outW));
-    std::unique_ptr<RowScaler> scaler;
-    std::unique_ptr<OrientedWriter> writer;
     if (plan == Plan::Scale) {
         // Shrunk in the stored orientation, then turned: the turn then copies only the small
         // picture.
         result.Image =
             swap ? Bitmap(outSize.Height, outSize.Width) : Bitmap(outSize.Width, outSize.Height);
-        scaler = std::make_unique<RowScaler>(outW, outH, result.Image);
     } else {
         result.Image = Bitmap(outSize.Width, outSize.Height);
-        writer = std::make_unique<OrientedWriter>(result.Image, orientation, RectWidth(region),
-                                                  RectHeight(region));
+    }
+    // The decoder writes straight into the bitmap when the rows need nothing more: the whole
+    // picture stored upright, or a reduced scale that comes out at the fitted size exactly (a
+    // 3840 × 2160 photo at 1/2 on a 1920 × 1080 screen), where resampling would copy each pixel
+    // as it is.
+    const bool direct = ((plan == Plan::Whole && orientation == 1) || plan == Plan::Scale) &&
+                        outW == result.Image.Width() && outH == result.Image.Height();
+    std::vector<Pixel> batch;
+    std::unique_ptr<RowScaler> scaler;
+    std::unique_ptr<OrientedWriter> writer;
+    if (!direct) {
+        batch.resize(static_cast<std::size_t>(kBatch) * static_cast<std::size_t>(outW));
+        if (plan == Plan::Scale)
+            scaler = std::make_unique<RowScaler>(outW, outH, result.Image);
+        else
+            writer = std::make_unique<OrientedWriter>(result.Image, orientation, RectWidth(region),
+                                                      RectHeight(region));
     }
     JSAMPROW rows[kBatch];
     const Pixel* kept[kBatch];
@@ -335,8 +346,10 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&,
         const int first = static_cast<int>(d.Info.output_scanline);
         const int n = std::min(kBatch, outH - first);
         for (int i = 0; i < n; ++i)
-            rows[i] = reinterpret_cast<JSAMPROW>(batch.data() + static_cast<std::size_t>(i) *
-                                                                    static_cast<std::size_t>(outW));
+            rows[i] = reinterpret_cast<JSAMPROW>(
+                direct
+                    ? result.Image.Row(first + i)
+                    : batch.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(outW));
         JDIMENSION got = 0;
         JSAMPARRAY rowArray = rows;
         if (!JpegCall(d.Errors, [info, rowArray, n, &got] {
@@ -350,6 +363,7 @@ DecodedPicture DecodeJpeg(PictureInput& input, const std::string&,
             const int y = first + static_cast<int>(i);
             if (!scaler && (y < region.Top || y >= region.Bottom)) continue;
             if (cmyk) CmykRowToPixels(rows[i], outW, d.Info.saw_Adobe_marker);
+            if (direct) continue;
             const Pixel* row = reinterpret_cast<const Pixel*>(rows[i]);
             if (scaler) {
                 scaler->PushRow(row);

@@ -13,7 +13,8 @@ DESTDIR=$stage cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 root=$stage$prefix
 fail() { echo "check-install: $*" >&2; exit 1; }
 
-for f in bin/imagesaver bin/imagesaver-tool share/man/man1/imagesaver.1 \
+for f in bin/imagesaver bin/imagesaver-tool libexec/imagesaver/imagesaver-tool-qt \
+  share/man/man1/imagesaver.1 \
   share/man/man1/imagesaver-tool.1 share/applications/screensavers/imagesaver.desktop \
   share/imagesaver/demo/Demo.002; do
   [[ -e $root/$f ]] || fail "missing $f"
@@ -37,7 +38,11 @@ for page in imagesaver imagesaver-tool; do
   [[ -z $warnings ]] || fail "$page.1: $warnings"
 done
 
-# The installed tool reads the installed demo's settings as the saver beside them would.
+# The installed tool reads the installed demo's settings as the saver beside them would (which
+# the tool hands to its full program among the library programs).
 "$root/bin/imagesaver-tool" settings "$root/share/imagesaver/demo/Demo.002" | grep -q 'ScrName' \
   || fail "the installed tool cannot read the installed demo"
+# And prepares a picture itself, without Qt.
+"$root/bin/imagesaver-tool" prepare "$root/share/imagesaver/demo/city.jpg" --size 64x48 \
+  -o "$stage/prepared.ppm" >/dev/null || fail "the installed tool cannot prepare a photo"
 echo "check-install: the installed layout is complete"
