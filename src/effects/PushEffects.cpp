@@ -3,6 +3,9 @@
 // into the space left (squeeze); then the incoming picture fills the freed strip unscaled,
 // entering from the edge the outgoing image moves away from.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "effects/EffectFamily.h"
 #include "effects/MoveWithin.h"
 #include "frames/FrameCompose.h"
@@ -33,6 +36,17 @@ void Push(Bitmap& dest, const Bitmap& src, const TRect& r, int step, int progres
 // The same frame from the outgoing image itself: around the moved part and, through the
 // same sampling as the move, inside it (MoveWithin moves as if from a snapshot of Dest, which
 // holds the outgoing image); then the incoming strip.
+std::int64_t Area(const TRect& r) {
+    return IsRectEmpty(r) ? 0 : static_cast<std::int64_t>(RectWidth(r)) * RectHeight(r);
+}
+
+TRect Bounding(const TRect& a, const TRect& b) {
+    if (IsRectEmpty(a)) return b;
+    if (IsRectEmpty(b)) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
 template <class Layout>
 void PushComposed(Bitmap& dest, const Bitmap& old, const Bitmap& src, const TRect& r, int step,
                   int progress) {
@@ -42,8 +56,17 @@ void PushComposed(Bitmap& dest, const Bitmap& old, const Bitmap& src, const TRec
         return;
     }
     const PushCopies c = Layout{}(e.W, e.H, e.X, e.Y);
-    CopyAround(dest, old, c.MoveTo);
-    StretchRect(dest, c.MoveTo, old, c.MoveFrom);
+    // The two copies tile the effect's extent side by side: only what lies outside it keeps
+    // the outgoing image unmoved.
+    const TRect both = Bounding(c.MoveTo, c.EnterTo);
+    const bool tiled = IsRectEmpty(IntersectRect(c.MoveTo, c.EnterTo)) &&
+                       Area(c.MoveTo) + Area(c.EnterTo) == Area(both);
+    CopyAround(dest, old, tiled ? both : c.MoveTo);
+    if (RectWidth(c.MoveTo) == RectWidth(c.MoveFrom) &&
+        RectHeight(c.MoveTo) == RectHeight(c.MoveFrom))
+        CopyRect(dest, c.MoveTo.Left, c.MoveTo.Top, old, c.MoveFrom);
+    else
+        StretchRect(dest, c.MoveTo, old, c.MoveFrom);
     if (!IsRectEmpty(c.EnterTo)) CopyRect(dest, c.EnterTo.Left, c.EnterTo.Top, src, c.EnterFrom);
 }
 
