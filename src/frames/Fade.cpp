@@ -1,5 +1,7 @@
 #include "frames/Fade.h"
 
+#include "platform/CpuFeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -68,9 +70,7 @@ void Opaque(Pixel* d, std::size_t n) {
     Opaque(d + i, n - i);
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #else
-constexpr bool kHasAvx2 = false;
 void BlendPixelsAvx2(Pixel*, const Pixel*, const Pixel*, std::size_t, std::uint16_t,
                      std::uint16_t) {
 }
@@ -113,7 +113,7 @@ void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, Band
     const auto take = static_cast<std::uint16_t>(p);
     const auto keep = static_cast<std::uint16_t>(100 - p);
     const auto width = static_cast<std::size_t>(dest.Width());
-    const bool wide = kHasAvx2 && vectors == FadeVectors::Widest;
+    const bool wide = HasAvx2() && vectors == FadeVectors::Widest;
     // Whole rows lie end to end: a band is one span.
     const auto rows = [&](int first, int last) {
         const std::size_t begin = width * static_cast<std::size_t>(first);
@@ -140,7 +140,7 @@ void BlendRect(Bitmap& dest, int x, int y, const Bitmap& from, const Bitmap& to,
     const auto rows = [&](int first, int last) {
         for (int r = first; r < last; ++r)
             BlendSpan(dest.Row(y + r) + x, from.Row(source.Top + r) + source.Left,
-                      to.Row(source.Top + r) + source.Left, width, keep, take, kHasAvx2);
+                      to.Row(source.Top + r) + source.Left, width, keep, take, HasAvx2());
     };
     if (pool)
         pool->ForBands(RectHeight(source), kMinBandRows, rows);

@@ -1,5 +1,7 @@
 #include "pictures/PictureScaler.h"
 
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -205,10 +207,6 @@ std::size_t BlendSse2(std::uint8_t* d, std::size_t bytes, const std::uint8_t* co
     return k;
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 template <class RowOf>

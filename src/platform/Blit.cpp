@@ -36,6 +36,8 @@
 
 #include "platform/Blit.h"
 
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -111,7 +113,7 @@ void GatherPlain(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
 // Chosen on first use rather than at static initialization, so a copy made while other files'
 // statics are being initialized finds it ready.
 void Gather(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
-    static const auto gather = __builtin_cpu_supports("avx2") ? GatherAvx2 : GatherPlain;
+    static const auto gather = HasAvx2() ? GatherAvx2 : GatherPlain;
     gather(out, in, index, n);
 }
 

@@ -1,0 +1,14 @@
+#include "platform/CpuFeatures.h"
+
+namespace imagesaver {
+
+bool HasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace imagesaver
