@@ -86,7 +86,7 @@ Region ShredRegion(int A, int B, int W, int H, int Kh, int Kv) {
                           A, B, W, H, Kh, Kv);
 }
 
-Region SpeckleRegion(int A, int B, int W, int H, int Kh, int Kv) {
+Region FleckedRegion(int A, int B, int W, int H, int Kh, int Kv) {
     return RowsAndColumns(
         [](int a, int w, int h, int k, auto add) { AddSpeckles(a, w, h, k, add); }, A, B, W, H, Kh,
         Kv);

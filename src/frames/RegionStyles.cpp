@@ -137,10 +137,10 @@ Region StyleRegion(int style, const TProgressExtents& m, int progress) {
         return r;
     }
     case 117: return TriangleGrid(W, H, X);
-    case 123: return SpeckleRegion(X, Y, W, H, 1, 0);
-    case 124: return SpeckleRegion(X, Y, W, H, 2, 0);
-    case 125: return SpeckleRegion(X, Y, W, H, 0, 1);
-    case 126: return SpeckleRegion(X, Y, W, H, 0, 2);
+    case 123: return FleckedRegion(X, Y, W, H, 1, 0);
+    case 124: return FleckedRegion(X, Y, W, H, 2, 0);
+    case 125: return FleckedRegion(X, Y, W, H, 0, 1);
+    case 126: return FleckedRegion(X, Y, W, H, 0, 2);
     case 127: return RandomSquaresRegion(W, H, progress);
     default: throw std::invalid_argument("not a region style");
     }

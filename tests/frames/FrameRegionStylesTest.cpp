@@ -198,7 +198,7 @@ TEST(FrameRegionStyles, SpeckleSquaresLieAheadOfTheSolidEdge) {
     // Style 124 (from the left) at 50 on 640 × 480: solid to 320, squares of 3 pixels within
     // n·f = 63 pixels ahead, nothing beyond.
     SetRandSeed(5);
-    const Region r = SpeckleRegion(320, 240, 640, 480, 2, 0);
+    const Region r = FleckedRegion(320, 240, 640, 480, 2, 0);
     EXPECT_TRUE(SameSet(Inside(r, 320, 480), Region(TRect{0, 0, 320, 480})));
     Region ahead = r;
     ahead.Intersect(Region(TRect{320, 0, 640, 480}));
