@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <immintrin.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "frames/ProgressExtents.h"
 #include "frames/RegionStyles.h"
 #include "platform/BandPool.h"
+#include "platform/CpuFeatures.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -151,19 +153,34 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
 }
 
 // The memory-traffic limit of a frame that reads two pictures and writes one: the cheapest such
-// pass (a bytewise OR) over the same bands and threads as the fade below. Wall time: with more
-// than one thread the question is how soon the frame is ready.
+// pass (a bytewise OR) over the same bands and threads as the fade below, written the way the
+// fade writes (past the caches once a frame outgrows them). Wall time: with more than one
+// thread the question is how soon the frame is ready.
+[[gnu::target("avx2")]] void OrPixels(Pixel* d, const Pixel* a, const Pixel* b, std::size_t n,
+                                      bool stream) {
+    std::size_t i = 0;
+    if (stream) {
+        for (; i < n && reinterpret_cast<std::uintptr_t>(d + i) % 32 != 0; ++i) d[i] = a[i] | b[i];
+        for (; i + 8 <= n; i += 8)
+            _mm256_stream_si256(
+                reinterpret_cast<__m256i*>(d + i),
+                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+        _mm_sfence();
+    }
+    for (; i < n; ++i) d[i] = a[i] | b[i];
+}
+
 void Stream(benchmark::State& state, Size size, int threads) {
     Pictures& p = PicturesOf(size);
     BandPool pool(threads);
     const auto w = static_cast<std::size_t>(size.W);
+    const bool stream = HasAvx2() && w * static_cast<std::size_t>(size.H) * 4 >= (16u << 20);
     for (auto _ : state) {
         pool.ForBands(size.H, 8, [&](int first, int last) {
-            Pixel* __restrict d = p.Screen.Data() + w * static_cast<std::size_t>(first);
-            const Pixel* __restrict a = p.Old.Data() + w * static_cast<std::size_t>(first);
-            const Pixel* __restrict b = p.New.Data() + w * static_cast<std::size_t>(first);
-            for (std::size_t i = 0, n = w * static_cast<std::size_t>(last - first); i < n; ++i)
-                d[i] = a[i] | b[i];
+            const std::size_t begin = w * static_cast<std::size_t>(first);
+            OrPixels(p.Screen.Data() + begin, p.Old.Data() + begin, p.New.Data() + begin,
+                     w * static_cast<std::size_t>(last - first), stream);
         });
         benchmark::ClobberMemory();
     }

@@ -48,7 +48,7 @@ TRect Bounding(const TRect& a, const TRect& b) {
 }
 
 template <class Layout>
-void PushComposed(Bitmap& dest, const Bitmap& old, const Bitmap& src, const TRect& r, int step,
+void PushComposed(BitmapView dest, const Bitmap& old, const Bitmap& src, const TRect& r, int step,
                   int progress) {
     const TProgressExtents e = ProgressExtents(r, step, progress);
     if (e.W <= 0 || e.H <= 0) {

@@ -5,6 +5,7 @@
 // hands it over.
 
 #include "platform/Bitmap.h"
+#include "platform/BitmapView.h"
 #include "platform/Rect.h"
 
 namespace imagesaver {
@@ -18,7 +19,10 @@ using TEffectProc = void (*)(Bitmap& Dest, const Bitmap& Src, const TRect& R, in
 // comes from: Dest's contents on entry do not matter, Old is the outgoing image, and the bytes
 // are those of drawing Old into Dest and calling the effect's TEffectProc, each pixel written
 // once instead of up to three times.
-using TComposedEffectProc = void (*)(Bitmap& Dest, const Bitmap& Old, const Bitmap& Src,
+// Dest may be a view of another image of the same size (a window's): the control defers such
+// a frame and composes it where it is shown, possibly more than once, so the procedure depends
+// on nothing but its arguments (no random numbers, no state kept between frames).
+using TComposedEffectProc = void (*)(BitmapView Dest, const Bitmap& Old, const Bitmap& Src,
                                      const TRect& R, int Step, int Progress);
 
 } // namespace imagesaver

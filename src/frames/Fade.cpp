@@ -38,49 +38,111 @@ void Opaque(Pixel* d, std::size_t n) {
 }
 
 #if defined(__x86_64__)
-// The same blend 32 bytes at a time, the fourth byte made opaque on the way: within the caches
-// the portable loop is bound by its arithmetic, which wider vectors halve.
-[[gnu::target("avx2")]] inline __m256i Div100x16(__m256i magic, __m256i x) {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, magic), 6);
+// The same blend 32 bytes at a time, the fourth byte made opaque on the way. Each term is one
+// high multiply: for a byte v and a factor f < 100, (v · f) div 100 = (v · ⌈f · 65536 / 100⌉)
+// >> 16 exactly, since the error of the rounded-up factor, under v / 65536 < 0.004, cannot
+// carry a fraction of at most 0.99 past the next integer. (A factor of 100 is a plain copy,
+// BlendSpan's.) Half the multiplies of the two-step division: at 4K the loop is then bound by
+// memory, not by the multiplier.
+[[gnu::target("avx2")]] inline __m256i Term(__m256i bytes16, __m256i factor) {
+    return _mm256_mulhi_epu16(bytes16, factor);
+}
+
+inline short Reciprocal(std::uint16_t f) {
+    return static_cast<short>((static_cast<std::uint32_t>(f) * 65536u + 99u) / 100u);
+}
+
+template <bool stream>
+[[gnu::target("avx2")]] void BlendVectorsAvx2(Pixel* d, const Pixel* a, const Pixel* b,
+                                              std::size_t n, std::uint16_t keep,
+                                              std::uint16_t take) {
+    const __m256i vkeep = _mm256_set1_epi16(Reciprocal(keep));
+    const __m256i vtake = _mm256_set1_epi16(Reciprocal(take));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+    const __m256i zero = _mm256_setzero_si256();
+    // The arithmetic between the loads leaves the hardware prefetcher behind on pictures
+    // larger than the caches: asking for both pictures 2 KB ahead keeps one thread at the
+    // memory's pace. (A prefetch past the end is harmless.)
+    constexpr std::size_t kAhead = 512;
+    for (std::size_t i = 0; i < n; i += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(a + i + kAhead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(b + i + kAhead), _MM_HINT_T0);
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i lo = _mm256_add_epi16(Term(_mm256_unpacklo_epi8(va, zero), vkeep),
+                                            Term(_mm256_unpacklo_epi8(vb, zero), vtake));
+        const __m256i hi = _mm256_add_epi16(Term(_mm256_unpackhi_epi8(va, zero), vkeep),
+                                            Term(_mm256_unpackhi_epi8(vb, zero), vtake));
+        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+        if constexpr (stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i), out);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+}
+
+void BlendTail(Pixel* d, const Pixel* a, const Pixel* b, std::size_t n, std::uint16_t keep,
+               std::uint16_t take) {
+    BlendBytes(reinterpret_cast<std::uint8_t*>(d), reinterpret_cast<const std::uint8_t*>(a),
+               reinterpret_cast<const std::uint8_t*>(b), n * sizeof(Pixel), keep, take);
+    Opaque(d, n);
 }
 
 [[gnu::target("avx2")]] void BlendPixelsAvx2(Pixel* d, const Pixel* a, const Pixel* b,
-                                             std::size_t n, std::uint16_t keep,
-                                             std::uint16_t take) {
-    const __m256i vkeep = _mm256_set1_epi16(static_cast<short>(keep));
-    const __m256i vtake = _mm256_set1_epi16(static_cast<short>(take));
-    const __m256i magic = _mm256_set1_epi16(static_cast<short>(41944));
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
-    const __m256i zero = _mm256_setzero_si256();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        const __m256i lo = _mm256_add_epi16(
-            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpacklo_epi8(va, zero), vkeep)),
-            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpacklo_epi8(vb, zero), vtake)));
-        const __m256i hi = _mm256_add_epi16(
-            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpackhi_epi8(va, zero), vkeep)),
-            Div100x16(magic, _mm256_mullo_epi16(_mm256_unpackhi_epi8(vb, zero), vtake)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+                                             std::size_t n, std::uint16_t keep, std::uint16_t take,
+                                             bool stream) {
+    std::size_t head = 0;
+    if (stream) {
+        // Streaming stores want 32-byte aligned addresses: the pixels before the first such
+        // address go the ordinary way.
+        head = (32 - reinterpret_cast<std::uintptr_t>(d) % 32) % 32 / sizeof(Pixel);
+        head = std::min(head, n);
+        BlendTail(d, a, b, head, keep, take);
     }
-    BlendBytes(reinterpret_cast<std::uint8_t*>(d + i), reinterpret_cast<const std::uint8_t*>(a + i),
-               reinterpret_cast<const std::uint8_t*>(b + i), (n - i) * sizeof(Pixel), keep, take);
-    Opaque(d + i, n - i);
+    const std::size_t body = (n - head) / 8 * 8;
+    if (stream) {
+        BlendVectorsAvx2<true>(d + head, a + head, b + head, body, keep, take);
+        _mm_sfence(); // ordered before whatever tells another thread the pixels are ready
+    } else {
+        BlendVectorsAvx2<false>(d, a, b, body, keep, take);
+    }
+    const std::size_t done = head + body;
+    BlendTail(d + done, a + done, b + done, n - done, keep, take);
 }
 
 #else
-void BlendPixelsAvx2(Pixel*, const Pixel*, const Pixel*, std::size_t, std::uint16_t,
-                     std::uint16_t) {
+void BlendPixelsAvx2(Pixel*, const Pixel*, const Pixel*, std::size_t, std::uint16_t, std::uint16_t,
+                     bool) {
 }
 #endif
 
+// How a blend writes its pixels.
+struct Kernel {
+    bool Wide = false;   // AVX2
+    bool Stream = false; // non-temporal stores (with Wide)
+};
+
+// Streaming pays once a frame no longer fits the caches that keep it for the window's copy.
+constexpr std::size_t kStreamingBytes = std::size_t{16} << 20;
+
+Kernel KernelFor(FadeVectors vectors, std::size_t pixels) {
+    const bool wide = HasAvx2() && vectors != FadeVectors::Portable;
+    return {wide, wide && (vectors == FadeVectors::Streaming ||
+                           (vectors == FadeVectors::Widest &&
+                            pixels * sizeof(Pixel) >= kStreamingBytes))};
+}
+
 // One span of pixels: dest may be from itself.
 void BlendSpan(Pixel* d, const Pixel* a, const Pixel* b, std::size_t n, std::uint16_t keep,
-               std::uint16_t take, bool wide) {
-    if (wide) {
-        BlendPixelsAvx2(d, a, b, n, keep, take);
+               std::uint16_t take, Kernel kernel) {
+    if (keep == 100 || take == 100) {
+        // One picture whole: (v · 100) div 100 + 0 = v.
+        const Pixel* from = keep == 100 ? a : b;
+        for (std::size_t i = 0; i < n; ++i) d[i] = from[i] | kOpaque;
+        return;
+    }
+    if (kernel.Wide) {
+        BlendPixelsAvx2(d, a, b, n, keep, take, kernel.Stream);
         return;
     }
     // Chunks small enough that the second touch of the output (the opaque byte) hits L1.
@@ -97,7 +159,7 @@ void BlendSpan(Pixel* d, const Pixel* a, const Pixel* b, std::size_t n, std::uin
 // Fewer rows are not worth waking a thread for.
 constexpr int kMinBandRows = 8;
 
-bool Inside(const TRect& r, const Bitmap& b) {
+template <class Image> bool Inside(const TRect& r, const Image& b) {
     return r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right && r.Top <= r.Bottom &&
            r.Right <= b.Width() && r.Bottom <= b.Height();
 }
@@ -113,12 +175,12 @@ void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, Band
     const auto take = static_cast<std::uint16_t>(p);
     const auto keep = static_cast<std::uint16_t>(100 - p);
     const auto width = static_cast<std::size_t>(dest.Width());
-    const bool wide = HasAvx2() && vectors == FadeVectors::Widest;
+    const Kernel kernel = KernelFor(vectors, width * static_cast<std::size_t>(dest.Height()));
     // Whole rows lie end to end: a band is one span.
     const auto rows = [&](int first, int last) {
         const std::size_t begin = width * static_cast<std::size_t>(first);
         BlendSpan(dest.Data() + begin, from.Data() + begin, to.Data() + begin,
-                  width * static_cast<std::size_t>(last - first), keep, take, wide);
+                  width * static_cast<std::size_t>(last - first), keep, take, kernel);
     };
     if (pool)
         pool->ForBands(dest.Height(), kMinBandRows, rows);
@@ -126,8 +188,8 @@ void BlendImages(Bitmap& dest, const Bitmap& from, const Bitmap& to, int p, Band
         rows(0, dest.Height());
 }
 
-void BlendRect(Bitmap& dest, int x, int y, const Bitmap& from, const Bitmap& to,
-               const TRect& source, int p, BandPool* pool) {
+void BlendRect(BitmapView dest, int x, int y, const Bitmap& from, const Bitmap& to,
+               const TRect& source, int p, BandPool* pool, FadeVectors vectors) {
     if (from.Width() != to.Width() || from.Height() != to.Height())
         throw std::invalid_argument("BlendRect: pictures of different sizes");
     const TRect target{x, y, x + RectWidth(source), y + RectHeight(source)};
@@ -137,10 +199,11 @@ void BlendRect(Bitmap& dest, int x, int y, const Bitmap& from, const Bitmap& to,
     const auto take = static_cast<std::uint16_t>(p);
     const auto keep = static_cast<std::uint16_t>(100 - p);
     const auto width = static_cast<std::size_t>(RectWidth(source));
+    const Kernel kernel = KernelFor(vectors, width * static_cast<std::size_t>(RectHeight(source)));
     const auto rows = [&](int first, int last) {
         for (int r = first; r < last; ++r)
             BlendSpan(dest.Row(y + r) + x, from.Row(source.Top + r) + source.Left,
-                      to.Row(source.Top + r) + source.Left, width, keep, take, HasAvx2());
+                      to.Row(source.Top + r) + source.Left, width, keep, take, kernel);
     };
     if (pool)
         pool->ForBands(RectHeight(source), kMinBandRows, rows);

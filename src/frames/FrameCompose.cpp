@@ -143,7 +143,7 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
         rows(0, dest.Height());
 }
 
-void CopyAround(Bitmap& dest, const Bitmap& from, const TRect& hole) {
+void CopyAround(BitmapView dest, const Bitmap& from, const TRect& hole) {
     if (dest.Width() != from.Width() || dest.Height() != from.Height())
         throw std::invalid_argument("CopyAround: bitmaps of different sizes");
     const int w = dest.Width();

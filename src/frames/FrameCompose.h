@@ -7,6 +7,7 @@
 
 #include "platform/BandPool.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapView.h"
 #include "platform/Region.h"
 
 namespace imagesaver {
@@ -18,6 +19,6 @@ void ComposeThroughRegion(Bitmap& dest, const Bitmap* outside, const Bitmap& ins
                           const Region& region, BandPool* pool = nullptr);
 
 // dest := from everywhere except hole (clipped to dest), which keeps what dest holds. Same sizes.
-void CopyAround(Bitmap& dest, const Bitmap& from, const TRect& hole);
+void CopyAround(BitmapView dest, const Bitmap& from, const TRect& hole);
 
 } // namespace imagesaver

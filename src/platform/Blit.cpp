@@ -66,6 +66,9 @@ Box Intersect(const Box& a, const Box& b) {
 Box BoundsOf(const Bitmap& b) {
     return {0, 0, b.Width(), b.Height()};
 }
+Box BoundsOf(const BitmapView& b) {
+    return {0, 0, b.Width(), b.Height()};
+}
 Box BoxOf(const TRect& r) {
     return {r.Left, r.Top, r.Right, r.Bottom};
 }
@@ -118,7 +121,7 @@ void Gather(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
 }
 
 // The unscaled copy of srcRect of src to (x, y) of dest, clipped to both.
-void CopyUnscaled(Bitmap& dest, i64 x, i64 y, const Bitmap& src, const Box& srcRect) {
+void CopyUnscaled(BitmapView dest, i64 x, i64 y, const Bitmap& src, const Box& srcRect) {
     const Box s = Intersect(srcRect, BoundsOf(src));
     if (s.Empty()) return;
     const i64 ox = x - srcRect.Left, oy = y - srcRect.Top; // source to destination offset
@@ -126,7 +129,7 @@ void CopyUnscaled(Bitmap& dest, i64 x, i64 y, const Bitmap& src, const Box& srcR
     if (d.Empty()) return;
     const std::size_t n = static_cast<std::size_t>(d.Right - d.Left);
     const i64 sx = d.Left - ox;
-    if (&src == &dest) {
+    if (src.Data() == dest.Data()) {
         // Overlapping rows: move them in the order that reads each row before it is written.
         const bool upward = oy > 0;
         for (i64 k = 0; k < d.Bottom - d.Top; ++k) {
@@ -244,7 +247,7 @@ const AxisMap& ColumnMap(i64 dOrigin, i64 dExtent, int destSize, i64 sOrigin, i6
     return t.Map;
 }
 
-void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy,
+void Stretch(BitmapView dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i64 sx, i64 sy,
              i64 sw, i64 sh, StretchColumns* kept) {
     if (dest.Empty() || src.Empty()) return;
     AxisMap scratch;
@@ -257,7 +260,7 @@ void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i6
     AxisMap shifted;
     const Bitmap* from = &src;
     Bitmap snapshot;
-    if (&src == &dest) {
+    if (src.Data() == dest.Data()) {
         // Take the part of the source this copy reads before overwriting any of it.
         shifted = columnMap;
         AxisMap& mx = shifted;
@@ -309,27 +312,27 @@ void Stretch(Bitmap& dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src, i6
 
 } // namespace
 
-void FillRect(Bitmap& dest, const TRect& r, Pixel color) {
+void FillRect(BitmapView dest, const TRect& r, Pixel color) {
     const Box d = Intersect(BoxOf(r), BoundsOf(dest));
     if (d.Empty()) return;
     for (i64 y = d.Top; y < d.Bottom; ++y)
         std::fill_n(dest.Row(static_cast<int>(y)) + d.Left, d.Right - d.Left, color);
 }
 
-void DrawBitmap(Bitmap& dest, int x, int y, const Bitmap& src) {
+void DrawBitmap(BitmapView dest, int x, int y, const Bitmap& src) {
     CopyUnscaled(dest, x, y, src, BoundsOf(src));
 }
 
-void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRect) {
+void CopyRect(BitmapView dest, int x, int y, const Bitmap& src, const TRect& srcRect) {
     CopyUnscaled(dest, x, y, src, BoxOf(srcRect));
 }
 
-void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
+void StretchCopy(BitmapView dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
                  int sw, int sh, StretchColumns* columns) {
     Stretch(dest, dx, dy, dw, dh, src, sx, sy, sw, sh, columns);
 }
 
-void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect,
+void StretchRect(BitmapView dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect,
                  StretchColumns* columns) {
     Stretch(dest, destRect.Left, destRect.Top, static_cast<i64>(destRect.Right) - destRect.Left,
             static_cast<i64>(destRect.Bottom) - destRect.Top, src, srcRect.Left, srcRect.Top,

@@ -1,21 +1,24 @@
 #pragma once
 
 // Block copies over bitmaps. Every operation clips to the destination (and to the source where
-// it reads one), so callers may pass rectangles that reach outside either.
+// it reads one), so callers may pass rectangles that reach outside either. A destination may be
+// a view (a Bitmap converts to one); a copy from a bitmap onto itself must be given the whole
+// bitmap as its destination, not a part of it.
 
 #include <memory>
 
 #include "platform/Bitmap.h"
+#include "platform/BitmapView.h"
 #include "platform/Region.h"
 
 namespace imagesaver {
 
-void FillRect(Bitmap& dest, const TRect& r, Pixel color);
+void FillRect(BitmapView dest, const TRect& r, Pixel color);
 
 // Draws src unscaled with its top-left corner at (x, y).
-void DrawBitmap(Bitmap& dest, int x, int y, const Bitmap& src);
+void DrawBitmap(BitmapView dest, int x, int y, const Bitmap& src);
 // Copies srcRect of src unscaled to (x, y) of dest.
-void CopyRect(Bitmap& dest, int x, int y, const Bitmap& src, const TRect& srcRect);
+void CopyRect(BitmapView dest, int x, int y, const Bitmap& src, const TRect& srcRect);
 
 // The column table of the last stretched copy made with it. A caller that stretches row after
 // row with the same columns (a picture moved one row at a time) keeps one for the run and hands
@@ -42,10 +45,10 @@ private:
 // pixel outside the pixels drawn), so the rectangle (L, R) mirrored as Left := R + 1,
 // Right := L − 1 covers exactly L .. R − 1 (Blit.cpp states the conventions in full).
 // Only the part inside dest is drawn; a copy whose source is dest reads the source as it was.
-void StretchCopy(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
+void StretchCopy(BitmapView dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
                  int sw, int sh, StretchColumns* columns = nullptr);
 // StretchCopy from rectangle to rectangle.
-void StretchRect(Bitmap& dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect,
+void StretchRect(BitmapView dest, const TRect& destRect, const Bitmap& src, const TRect& srcRect,
                  StretchColumns* columns = nullptr);
 
 // Draws src unscaled at (0, 0) onto dest, changing only the pixels inside clip.

@@ -224,7 +224,8 @@ TEST(FrameEngine, CallsTheHandedProcedureForCatalogueStylesOnly) {
 
 int gComposedCalls = 0;
 
-void RecordingComposedProc(Bitmap& dest, const Bitmap&, const Bitmap& src, const TRect&, int, int) {
+void RecordingComposedProc(BitmapView dest, const Bitmap&, const Bitmap& src, const TRect&, int,
+                           int) {
     ++gComposedCalls;
     DrawBitmap(dest, 0, 0, src);
 }

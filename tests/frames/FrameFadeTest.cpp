@@ -31,20 +31,31 @@ Bitmap LiteralFade(const Bitmap& from, const Bitmap& to, int p) {
     return out;
 }
 
-TEST(FrameFade, EveryProgressMatchesTheLiteralRule) {
-    // 257 × 256 pixels cover every pair of byte values on the channels of the two patterns,
-    // and an odd width exercises the vector loops' tails.
-    Bitmap from(257, 256);
-    Bitmap to(257, 256);
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 257; ++x) {
-            const Pixel a = static_cast<Pixel>(x & 0xff);
-            const Pixel b = static_cast<Pixel>(y);
-            from.At(x, y) = kOpaque | a << 16 | b << 8 | (255 - a);
-            to.At(x, y) = kOpaque | b << 16 | a << 8 | (255 - b);
+// 257 × 256 pixels cover every pair of byte values on the channels of the two patterns, and an
+// odd width exercises the vector loops' tails.
+struct EveryBytePair {
+    Bitmap From{257, 256};
+    Bitmap To{257, 256};
+    EveryBytePair() {
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 257; ++x) {
+                const Pixel a = static_cast<Pixel>(x & 0xff);
+                const Pixel b = static_cast<Pixel>(y);
+                From.At(x, y) = kOpaque | a << 16 | b << 8 | (255 - a);
+                To.At(x, y) = kOpaque | b << 16 | a << 8 | (255 - b);
+            }
         }
     }
-    for (const FadeVectors vectors : {FadeVectors::Widest, FadeVectors::Portable}) {
+};
+
+constexpr FadeVectors kEveryKernel[] = {FadeVectors::Widest, FadeVectors::Portable,
+                                        FadeVectors::Streaming};
+
+TEST(FrameFade, EveryProgressMatchesTheLiteralRule) {
+    const EveryBytePair pairs;
+    const Bitmap& from = pairs.From;
+    const Bitmap& to = pairs.To;
+    for (const FadeVectors vectors : kEveryKernel) {
         for (int p = 0; p <= 100; ++p) {
             Bitmap out(257, 256, 0);
             BlendImages(out, from, to, p, nullptr, vectors);
@@ -54,6 +65,36 @@ TEST(FrameFade, EveryProgressMatchesTheLiteralRule) {
             ASSERT_TRUE(inPlace == out) << "progress " << p;
         }
     }
+}
+
+// A rectangle of the pictures blended into a view of part of a wider image (a window's rows lie
+// further apart than the frame is wide): exactly the target's pixels change, each by the rule,
+// from every alignment of the rows' start.
+TEST(FrameFade, RectangleIntoAViewOfAWiderImage) {
+    const EveryBytePair pairs;
+    const TRect source{3, 5, 240, 250};
+    for (const FadeVectors vectors : kEveryKernel) {
+        for (int x : {0, 1, 5}) {
+            for (int p : {1, 37, 50, 99}) {
+                Bitmap window(300, 260, 0x12345678u);
+                const BitmapView view = BitmapView(window).Part({x, 2, 300, 260});
+                BlendRect(view, 7, 1, pairs.From, pairs.To, source, p, nullptr, vectors);
+                const Bitmap expected = LiteralFade(pairs.From, pairs.To, p);
+                for (int y = 0; y < window.Height(); ++y) {
+                    for (int wx = 0; wx < window.Width(); ++wx) {
+                        const int sx = wx - x - 7 + source.Left;
+                        const int sy = y - 3 + source.Top;
+                        const bool inside = sx >= source.Left && sx < source.Right &&
+                                            sy >= source.Top && sy < source.Bottom;
+                        ASSERT_EQ(window.At(wx, y), inside ? expected.At(sx, sy) : 0x12345678u)
+                            << "at " << wx << "," << y << " progress " << p << " offset " << x;
+                    }
+                }
+            }
+        }
+    }
+    Bitmap small(10, 10);
+    EXPECT_THROW(BlendRect(small, 0, 0, pairs.From, pairs.To, source, 50), std::out_of_range);
 }
 
 TEST(FrameFade, HalfwayTruncatesEachTerm) {
