@@ -274,25 +274,36 @@ TCustomTavelscreen::PlainParts TCustomTavelscreen::PlainPartsOf(const TRect& are
     return parts;
 }
 
-void TCustomTavelscreen::DrawPlain(Bitmap& target, const TRect& area) const {
+void TCustomTavelscreen::DrawPlain(BitmapView target, const TRect& area) const {
     const PlainParts parts = PlainPartsOf(area);
     const Pixel color = ColorToPixel(FColor);
     for (const TRect& border : parts.Borders) FillRect(target, border, color);
     if (IsRectEmpty(parts.Covered)) return;
     if (FramePending())
-        BlendRect(target, parts.Covered.Left, parts.Covered.Top, *FOldImage, *FNewImage,
-                  parts.Source, FPendingFade, FBandPool.get());
+        ComposePending(target, parts.Covered.Left, parts.Covered.Top, parts.Source);
     else
         CopyRect(target, parts.Covered.Left, parts.Covered.Top, FScreen, parts.Source);
 }
 
-void TCustomTavelscreen::ComposeFrame(Bitmap& target, const TRect& source) const {
-    // One thread: the target is a band small enough to stay in the cache, and waking the pool
-    // for each band would cost more than it shares.
-    if (FramePending())
-        BlendRect(target, 0, 0, *FOldImage, *FNewImage, source, FPendingFade);
-    else
-        CopyRect(target, 0, 0, FScreen, source);
+void TCustomTavelscreen::ComposePending(BitmapView target, int x, int y,
+                                        const TRect& source) const {
+    const Bitmap& from = *FOldImage;
+    const Bitmap& to = *FNewImage;
+    const TRect whole = to.Bounds();
+    if (!FPending.Composed) {
+        BlendRect(target, x, y, from, to, source, FPending.Progress, FBandPool.get());
+        return;
+    }
+    if (source == whole && x >= 0 && y >= 0 && x + RectWidth(whole) <= target.Width() &&
+        y + RectHeight(whole) <= target.Height()) {
+        FPending.Composed(target.Part(OffsetRect(whole, x, y)), from, to, whole, FPending.Step,
+                          FPending.Progress);
+        return;
+    }
+    // Part of a frame (a window uncovered in part): composed whole aside, then copied.
+    Bitmap frame(to.Width(), to.Height());
+    FPending.Composed(frame, from, to, whole, FPending.Step, FPending.Progress);
+    CopyRect(target, x, y, frame, source);
 }
 
 const Bitmap& TCustomTavelscreen::Screen() {

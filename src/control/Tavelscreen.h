@@ -14,6 +14,7 @@
 #include "frames/FrameEngine.h"
 #include "pictures/PicturePreparation.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapView.h"
 #include "platform/Blit.h"
 #include "platform/Rect.h"
 
@@ -124,23 +125,21 @@ public:
     // How the plain scene covers an area of the client (client coordinates, clipped to it).
     PlainParts PlainPartsOf(const TRect& area) const;
     Pixel PlainColor() const { return ColorToPixel(FColor); }
-    // Draws the plain scene's part within an area into a client-sized target.
-    void DrawPlain(Bitmap& target, const TRect& area) const;
+    // Draws the plain scene's part within an area into a client-sized target: a bitmap, or a
+    // view of the image a window shows (a frame left waiting is composed straight into it).
+    void DrawPlain(BitmapView target, const TRect& area) const;
     // Paint for a host that draws the plain scene itself: nothing is composed, and the back
     // buffer, no longer what the screen shows, is composed afresh when it is next needed (at the
     // next Start, or by HandlePaint). False when the scene is not plain: the host then calls
     // HandlePaint and presents Buffer().
     bool HandlePlainPaint();
-    // The frame buffer (picture size) and its rectangle in client coordinates. A fade frame
-    // is not composed into the frame buffer until someone needs it there: a window draws it
-    // straight from the two pictures (DrawPlain, ComposeFrame), and Screen composes it first.
+    // The frame buffer (picture size) and its rectangle in client coordinates. A frame whose
+    // pixels all come straight from the two pictures (a fade, a push) is not composed into the
+    // frame buffer until someone needs it there: a window draws it from the pictures
+    // (DrawPlain), and Screen composes it first.
     const Bitmap& Screen();
-    // Copies the frame's pixels of a rectangle of the frame buffer (source) to target at
-    // (0, 0); a fade frame not yet composed is blended straight into target, on the calling
-    // thread (meant for cache-sized bands; DrawPlain shares a large area among the pool).
-    void ComposeFrame(Bitmap& target, const TRect& source) const;
-    // A fade frame waits to be composed: Screen() would compose it.
-    bool FramePending() const { return FPendingFade >= 0; }
+    // A frame waits to be composed: Screen() would compose it.
+    bool FramePending() const { return FPending.Progress >= 0; }
     TRect PictureRect() const { return FPictureRect; }
     TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
 
@@ -242,7 +241,10 @@ private:
     void ComposeWholeBuffer(); // Paint without a clip, outside a host's paint
     static std::unique_ptr<Bitmap> TakeSpare(std::unique_ptr<Bitmap>& spare);
     bool DefersFrame(const FrameHandlers& handlers) const;
-    void SettleScreen(); // composes a pending fade frame into FScreen
+    void SettleScreen(); // composes a pending frame into FScreen
+    // The pending frame's pixels of a rectangle of the frame buffer (source), drawn to target
+    // with their top-left corner at (x, y).
+    void ComposePending(BitmapView target, int x, int y, const TRect& source) const;
     void Animate();
     void AnimateUnthreaded();
     bool DoStep(); // one step; returns the end test
@@ -287,7 +289,13 @@ private:
     std::unique_ptr<Bitmap> FSpareOld; // the last transition's, for the next one's
     std::unique_ptr<Bitmap> FSpareNew;
     FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
-    int FPendingFade = -1;    // the progress of a fade frame not yet composed into FScreen
+    // A frame not yet composed into FScreen: a fade, or a one-pass catalogue frame.
+    struct PendingFrame {
+        int Progress = -1; // none
+        int Step = 0;
+        TComposedEffectProc Composed = nullptr; // null for the fade
+    };
+    PendingFrame FPending;
     int FFrameThreads = 0;
     std::unique_ptr<BandPool> FBandPool; // made at a Start that wants more than one thread
     Bitmap FBuffer;

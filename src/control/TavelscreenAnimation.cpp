@@ -133,14 +133,18 @@ void TCustomTavelscreen::DrawFrame() {
     } lock{FScreenLocked};
     FScreenLocked = StyleHoldsScreen(Style);
 
-    // A fade frame between the ends, which nothing but the paint sees, waits for it: the
-    // window blends it straight from the pictures, and the frame buffer is written only when
-    // someone reads it. Every other frame starts from the frame buffer composed.
+    // A frame between the ends whose pixels all come straight from the pictures (a fade, a
+    // one-pass catalogue frame), which nothing but the paint sees, waits for it: the window
+    // composes it straight into its own image, and the frame buffer is written only when
+    // someone reads it. Every other frame starts from the frame buffer composed. The paint
+    // comes when it would have for the frame composed: at once for the fade, at the host's
+    // next paint for a catalogue frame.
     if (DefersFrame(handlers)) {
         FFrameMemory.Forget();
-        FPendingFade = FProgress;
+        const bool fade = StyleKindOf(Style) == StyleKind::Fade;
+        FPending = {FProgress, FStep, fade ? nullptr : state.ComposedEffectProc};
         InvalidatePictureRect(FNewImage->Bounds());
-        if (!FDestroying && !FPainting) FHost.UpdateNow();
+        if (fade && !FDestroying && !FPainting) FHost.UpdateNow();
         return;
     }
     SettleScreen();
@@ -158,15 +162,21 @@ void TCustomTavelscreen::DrawFrame() {
 }
 
 bool TCustomTavelscreen::DefersFrame(const FrameHandlers& handlers) const {
-    return FBuiltInEngine && StyleKindOf(Style) == StyleKind::Fade && FProgress > 0 &&
-           FProgress < 100 && !handlers.OnBeforeNewFrame && !OnAfterNewFrame && !FPainting &&
-           FOldImage && FNewImage;
+    const StyleKind kind = StyleKindOf(Style);
+    const bool direct =
+        kind == StyleKind::Fade || (kind == StyleKind::Catalogue && CatalogueComposedProc(Style));
+    return FBuiltInEngine && direct && FProgress > 0 && FProgress < 100 &&
+           !handlers.OnBeforeNewFrame && !OnAfterNewFrame && !FPainting && FOldImage && FNewImage;
 }
 
 void TCustomTavelscreen::SettleScreen() {
-    if (FPendingFade < 0) return;
-    const int progress = std::exchange(FPendingFade, -1);
-    BlendImages(FScreen, *FOldImage, *FNewImage, progress, FBandPool.get());
+    if (!FramePending()) return;
+    const PendingFrame frame = std::exchange(FPending, PendingFrame{});
+    if (frame.Composed)
+        frame.Composed(FScreen, *FOldImage, *FNewImage, FNewImage->Bounds(), frame.Step,
+                       frame.Progress);
+    else
+        BlendImages(FScreen, *FOldImage, *FNewImage, frame.Progress, FBandPool.get());
 }
 
 bool TCustomTavelscreen::Done() const {

@@ -312,41 +312,62 @@ Bitmap Fade(const Bitmap& from, const Bitmap& to, int p) {
     return out;
 }
 
-// A fade frame waits for the window, which blends it straight from the pictures; whoever else
-// looks at the frame buffer (Screen, a paint of the back buffer, the end of the transition)
-// finds the frame composed, byte for byte.
-TEST(Tavelscreen, AFadeFrameWaitsForItsPaintAndIsComposedForAnyoneElse) {
+// A frame whose pixels come straight from the pictures (the fade, the pushes) waits for the
+// window, which composes it into its own image (here a view of part of a wider one); whoever
+// else looks at the frame buffer (Screen, a paint of the back buffer, the end of the
+// transition) finds the frame composed, byte for byte as a frame composed at once (an
+// after-frame handler sees every frame, so none waits).
+TEST(Tavelscreen, AFrameFromThePicturesWaitsForItsPaintAndIsComposedForAnyoneElse) {
     const Bitmap a = Noise(7, 5, 1), b = Noise(7, 5, 2);
     const TRect client{0, 0, 9, 8};
-    for (const int threads : {1, 2}) {
-        ControlRig rig(false, 9, 8);
+    const auto start = [&](ControlRig& rig, int style, int threads) {
         rig.ctl->SetCenter(true);
         rig.ctl->SetColor(0x336699);
         rig.ctl->SetFrameThreads(threads);
         rig.Show(a);
         rig.host.OnPaint = nullptr; // from now on nothing paints unless asked
-        rig.ctl->Style = 118;
+        rig.ctl->Style = static_cast<TShowStyle>(style);
         rig.ctl->SetManual(true);
         rig.ctl->SetPicture(&b);
         rig.ctl->Start();
-        for (const int p : {1, 37, 99}) {
-            rig.ctl->SetProgress(p);
-            ASSERT_TRUE(rig.ctl->FramePending()) << p;
-            Bitmap window(9, 8, 0);
-            rig.ctl->DrawPlain(window, client);
-            Bitmap band(3, 2, 0);
-            rig.ctl->ComposeFrame(band, {2, 1, 5, 3});
-            EXPECT_TRUE(rig.Paint() == window) << p; // composes the frame first
+    };
+    for (const int style : {118, 129, 134}) {
+        for (const int threads : {1, 2}) {
+            ControlRig rig(false, 9, 8), reference(false, 9, 8);
+            start(rig, style, threads);
+            start(reference, style, threads);
+            reference.ctl->OnAfterNewFrame = [](TCustomTavelscreen&, Bitmap&, Bitmap&) {};
+            for (const int p : {1, 37, 99}) {
+                rig.ctl->SetProgress(p);
+                reference.ctl->SetProgress(p);
+                const std::string at = std::to_string(style) + " at " + std::to_string(p);
+                ASSERT_TRUE(rig.ctl->FramePending()) << at;
+                ASSERT_FALSE(reference.ctl->FramePending()) << at;
+                const Bitmap& expected = reference.Paint();
+                // The whole client, then one corner of it, into a window 3 pixels right and 2
+                // down; around the control the window keeps its pixels.
+                for (const TRect area : {client, TRect{2, 1, 5, 3}}) {
+                    Bitmap window(14, 11, 0);
+                    rig.ctl->DrawPlain(BitmapView(window).Part({3, 2, 12, 10}), area);
+                    for (int y = 0; y < 11; ++y)
+                        for (int x = 0; x < 14; ++x) {
+                            const bool inside = x - 3 >= area.Left && x - 3 < area.Right &&
+                                                y - 2 >= area.Top && y - 2 < area.Bottom;
+                            ASSERT_EQ(window.At(x, y), inside ? expected.At(x - 3, y - 2) : 0u)
+                                << at << " pixel " << x << "," << y;
+                        }
+                }
+                ASSERT_TRUE(rig.ctl->FramePending()) << at;
+                EXPECT_TRUE(rig.Paint() == expected) << at; // composes the frame first
+                EXPECT_FALSE(rig.ctl->FramePending());
+                EXPECT_TRUE(rig.ctl->Screen() == reference.ctl->Screen()) << at;
+            }
+            rig.ctl->SetProgress(40);
+            reference.ctl->SetProgress(40);
+            rig.ctl->Stop(); // the pictures go: the frame on show is composed first
             EXPECT_FALSE(rig.ctl->FramePending());
-            EXPECT_TRUE(rig.ctl->Screen() == Fade(a, b, p)) << p;
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 3; ++x)
-                    EXPECT_EQ(band.At(x, y), Fade(a, b, p).At(x + 2, y + 1));
+            EXPECT_TRUE(rig.ctl->Screen() == reference.ctl->Screen()) << style;
         }
-        rig.ctl->SetProgress(40);
-        rig.ctl->Stop(); // the pictures go: the frame on show is composed first
-        EXPECT_FALSE(rig.ctl->FramePending());
-        EXPECT_TRUE(rig.ctl->Screen() == Fade(a, b, 40));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
@@ -129,7 +130,16 @@ void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     ++framesPresented_;
     if (control_.HandlePlainPaint()) {
         QPainter painter(this);
-        for (const QRect& r : event->region()) DrawPlain(painter, ToDevice(r, ratio), ratio);
+        const std::optional<BitmapView> image = WindowImage(painter, ratio);
+        for (const QRect& r : event->region()) {
+            const QRect device = ToDevice(r, ratio);
+            if (image)
+                control_.DrawPlain(*image, IntersectRect({device.left(), device.top(),
+                                                          device.right() + 1, device.bottom() + 1},
+                                                         image->Bounds()));
+            else
+                DrawPlain(painter, device, ratio);
+        }
         return;
     }
     const QRect area = ToDevice(event->rect(), ratio);
@@ -182,24 +192,34 @@ void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal
         image.setDevicePixelRatio(ratio);
         return image;
     };
-    if (!control_.FramePending()) {
-        const Bitmap& screen = control_.Screen();
-        painter.drawImage(logical(c), view(screen),
-                          QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
-        return;
-    }
-    // A fade frame is blended a band of rows at a time into a small image that stays in the
-    // cache on its way to the window, instead of through the whole frame buffer.
-    const int width = RectWidth(s);
-    const int rows = std::max(1, (256 << 10) / (width * 4));
-    if (band_.Width() != width || band_.Height() != rows) band_ = Bitmap(width, rows);
-    const QImage image = view(band_);
-    for (int top = 0; top < RectHeight(s); top += rows) {
-        const int n = std::min(rows, RectHeight(s) - top);
-        control_.ComposeFrame(band_, {s.Left, s.Top + top, s.Right, s.Top + top + n});
-        painter.drawImage(logical({c.Left, c.Top + top, c.Right, c.Top + top + n}), image,
-                          QRect(0, 0, width, n));
-    }
+    painter.drawImage(logical(c), view(control_.Screen()),
+                      QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
+}
+
+std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qreal ratio) const {
+    // Only a raster image of our pixel layout (an opaque pixel reads the same in all three
+    // formats) reached at a whole-pixel offset, in device pixels as the control counts them.
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return std::nullopt;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return std::nullopt;
+    const double dx = t.dx(), dy = t.dy();
+    if (dx < 0 || dy < 0 || dx != std::floor(dx) || dy != std::floor(dy)) return std::nullopt;
+    const int x = static_cast<int>(dx), y = static_cast<int>(dy);
+    const int width = std::min(control_.Width(), image->width() - x);
+    const int height = std::min(control_.Height(), image->height() - y);
+    if (width <= 0 || height <= 0) return std::nullopt;
+    // The engine made the image its own when the painter began: bits() does not copy it.
+    const std::ptrdiff_t stride = image->bytesPerLine() / static_cast<int>(sizeof(Pixel));
+    Pixel* origin = reinterpret_cast<Pixel*>(image->bits()) + y * stride + x;
+    return BitmapView(origin, width, height, stride);
 }
 
 QImage TTavelscreenWidget::PresentedImage() const {

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <optional>
 
 namespace imagesaver {
 
@@ -62,14 +63,17 @@ private:
     qreal Ratio() const;   // device pixels per logical pixel
     QPoint Origin() const; // the control's position in its parent, in device pixels
     void SyncOpacity();
-    // The plain scene's part within a rectangle of device pixels.
+    // The image the painter draws into, as a view whose origin is the control's top-left
+    // pixel, where the control can write it itself: the plain scene then goes straight into
+    // the window's image, a frame that waits for its paint composed right there.
+    std::optional<BitmapView> WindowImage(QPainter& painter, qreal ratio) const;
+    // The plain scene's part within a rectangle of device pixels, through the painter.
     void DrawPlain(QPainter& painter, const QRect& device, qreal ratio);
     void ForwardBounds();
 
     QElapsedTimer clock_;
     QRegion pending_; // invalidated, not yet repainted
     QImage keyed_;    // the back buffer with the transparent colour left out
-    Bitmap band_;     // rows of a fade frame on their way to the window
     bool pressed_ = false;
     std::uint64_t framesPresented_ = 0;
     TTavelscreen control_{*this}; // last: destroyed first, while the host is still whole
