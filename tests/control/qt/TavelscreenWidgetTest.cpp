@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -176,6 +177,51 @@ private slots:
             QVERIFY(c.HandlePaint());
             QCOMPARE(shown, View(c.Buffer()));
             QCOMPARE(w.PresentedImage(), View(c.Buffer()));
+        }
+    }
+
+    // The window's own image: a control inside a larger window composes each frame straight
+    // into the window's backing store at its offset (a frame that waits for its paint, the fade
+    // and the push, included), and the window's pixels around it are left alone.
+    void framesReachTheWindowsOwnImage_data() {
+        QTest::addColumn<int>("style");
+        QTest::newRow("wipe") << 6;
+        QTest::newRow("fade") << 118;
+        QTest::newRow("push") << 129;
+        QTest::newRow("squeeze") << 134;
+    }
+    void framesReachTheWindowsOwnImage() {
+        QFETCH(int, style);
+        GreenParent top;
+        top.resize(130, 100);
+        auto* w = new TTavelscreenWidget(&top);
+        w->move(7, 5);
+        w->resize(101, 77);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        TTavelscreen& c = w->Control();
+        c.SetAutoSize(false);
+        c.SetCenter(true);
+        c.SetColor(0x2040e0);
+        c.Threaded = false;
+        const Bitmap from = Noise(61, 45, 5), to = Noise(61, 45, 6);
+        c.SetPicture(&from);
+        c.Start();
+        c.SetPicture(&to);
+        c.Style = static_cast<TShowStyle>(style);
+        c.SetManual(true);
+        c.Start();
+        for (int p = 10; p <= 90; p += 20) {
+            c.SetProgress(p);
+            w->repaint();
+            const QImage window = top.screen()
+                                      ->grabWindow(top.winId())
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+            QVERIFY(c.HandlePaint());
+            QCOMPARE(window.copy(7, 5, 101, 77), View(c.Buffer()));
+            QCOMPARE(window.pixel(3, 3), QColor(Qt::green).rgb());
+            QCOMPARE(window.pixel(120, 90), QColor(Qt::green).rgb());
         }
     }
 
