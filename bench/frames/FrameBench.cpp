@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
-    for (int style : {65, 93, 99, 100, 109, 117, 123, 125, 127})
+    for (int style : {65, 84, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
             benchmark::RegisterBenchmark(
                 ("region/" + std::to_string(style) + "/4K/" + std::to_string(progress)).c_str(),
