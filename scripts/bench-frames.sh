@@ -21,7 +21,7 @@ python3 - "$json" <<'PY'
 import json, statistics, sys
 
 data = json.load(open(sys.argv[1]))
-ratio, cpu, copy_ms, labels = {}, {}, {}, {}
+ratio, cpu, copy_ms, labels, changed = {}, {}, {}, {}, {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") != "median":
         continue
@@ -29,6 +29,7 @@ for b in data["benchmarks"]:
     cpu[name] = b["cpu_time"]
     if name.startswith("next/"):
         ratio[name] = b["x_memcpy"]
+        changed[name] = b.get("changed")
     if "x_memcpy" in b and not name.startswith("next/"):
         ratio[name] = b["x_memcpy"]
         copy_ms.setdefault(name.split("/")[2], []).append(b["memcpy_ms"])
@@ -61,10 +62,12 @@ if worst:
 
 nexts = sorted((k for k in ratio if k.startswith("next/")), key=lambda k: int(k.split("/")[1]))
 if nexts:
-    print("\nat 4K, progress 50, drawn from the frame at 46 (x one frame's memcpy):")
+    print("\nat 4K, progress 50, drawn from the frame at 46 (x one frame's memcpy; the share of")
+    print("pixels whose source changed since that frame, the floor of what it must write):")
     for k in nexts:
         style = k.split("/")[1]
-        print(f"  {style:>3} {labels.get(style, ''):<52} {ratio[k]:5.3f}")
+        print(f"  {style:>3} {labels.get(style, ''):<52} {ratio[k]:5.3f}  changed "
+              f"{changed.get(k) or 0:5.3f}")
 
 regions = sorted(k for k in cpu if k.startswith("region/"))
 if regions and "4K" in baseline:

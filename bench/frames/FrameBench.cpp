@@ -114,6 +114,14 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
 // A frame drawn from the previous one (FrameMemory) at Step 4, as the control draws the frames
 // of a transition, as a multiple of one full-frame memcpy timed in the same loop. The previous
 // frame is drawn untimed before each timed one, so the random styles draw anew each time.
+// "changed" is the share of the frame's pixels whose source changed (the floor of what such a
+// frame must write), from the revealed sets the memory keeps.
+double Area(const Region& r) {
+    double a = 0;
+    for (const TRect& t : r.Rects()) a += static_cast<double>(RectWidth(t)) * RectHeight(t);
+    return a;
+}
+
 void NextFrame(benchmark::State& state, Size size, int style, int progress) {
     Pictures& p = PicturesOf(size);
     FrameMemory memory;
@@ -130,10 +138,12 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
     const std::size_t bytes = static_cast<std::size_t>(size.W) * size.H * sizeof(Pixel);
     double copySeconds = 0;
     double frameSeconds = 0;
+    double changed = 0;
     SetRandSeed(1);
     for (auto _ : state) {
         st.Progress = progress - 4;
         DrawFrame(st, none);
+        const Region before = memory.Valid ? memory.Shown : Region();
         const double t0 = ThreadSeconds();
         std::memcpy(p.CopyTo.Data(), p.CopyFrom.Data(), bytes);
         benchmark::ClobberMemory();
@@ -144,8 +154,17 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
         const double t2 = ThreadSeconds();
         copySeconds += t1 - t0;
         frameSeconds += t2 - t1;
+        if (memory.Valid) {
+            Region grew = memory.Shown, shrank = before;
+            grew.Subtract(before);
+            shrank.Subtract(memory.Shown);
+            changed += (Area(grew) + Area(shrank)) / (static_cast<double>(size.W) * size.H);
+        } else {
+            changed += 1;
+        }
     }
     const auto n = static_cast<double>(state.iterations());
+    state.counters["changed"] = changed / n;
     state.counters["frame_ms"] = frameSeconds / n * 1e3;
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
     state.counters["x_memcpy"] = copySeconds > 0 ? frameSeconds / copySeconds : 0;
