@@ -155,7 +155,10 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
         copySeconds += t1 - t0;
         frameSeconds += t2 - t1;
         if (memory.Valid) {
+            const Region picture(TRect{0, 0, size.W, size.H});
             Region grew = memory.Shown, shrank = before;
+            grew.Intersect(picture);
+            shrank.Intersect(picture);
             grew.Subtract(before);
             shrank.Subtract(memory.Shown);
             changed += (Area(grew) + Area(shrank)) / (static_cast<double>(size.W) * size.H);

@@ -59,12 +59,7 @@ bool UpdateFromMemory(const FrameMemory& memory, const TBuiltInFrame& f, const R
     if (!memory.Valid || memory.Screen != f.Screen || memory.OldImage != f.Outgoing ||
         memory.NewImage != f.NewImage)
         return false;
-    Region grew = shown;
-    grew.Subtract(memory.Shown);
-    Region shrank = memory.Shown;
-    shrank.Subtract(shown);
-    DrawThroughRegion(*f.Screen, *f.NewImage, grew);
-    DrawThroughRegion(*f.Screen, *f.Outgoing, shrank);
+    DrawRegionChange(*f.Screen, *f.NewImage, *f.Outgoing, memory.Shown, shown);
     return true;
 }
 
@@ -143,8 +138,9 @@ void RegionFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
         if (f.Progress == 100) {
             shown = Region(f.NewImage->Bounds());
         } else if (f.Progress > 0) {
+            // Kept as built: the change between two frames is drawn clipped to the picture, and
+            // clipping the region itself would copy it whole every frame.
             shown = std::move(region);
-            shown.Intersect(Region(f.NewImage->Bounds()));
         }
         if (UpdateFromMemory(*memory, f, shown)) {
             Remember(*memory, f, std::move(shown));

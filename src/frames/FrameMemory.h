@@ -25,7 +25,7 @@ struct FrameMemory {
     const Bitmap* OldImage = nullptr;
     const Bitmap* NewImage = nullptr;
     int Style = 0;
-    Region Shown; // the pixels that show the incoming picture, within the picture
+    Region Shown; // the pixels that show the incoming picture; only its part in the picture counts
 
     void Forget() { Valid = false; }
 };

@@ -1,5 +1,6 @@
 #include "frames/RegionStyles.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "frames/BarsRegion.h"
@@ -65,20 +66,53 @@ Region RoundRect(int l, int t, int r, int b, int ew, int eh) {
 }
 
 // Style 117: a 10 × 10 grid of equal right triangles. They are integer translates of one
-// triangle, so it is scan-converted once and its rectangles are moved to every cell.
+// triangle, so it is scan-converted once and its bands are repeated across the grid: a grid
+// row is each band of the triangle once per cell, left to right (copies that meet merged),
+// which is already the banded form. While the triangles stay within their cells' rows (the
+// first half of the transition), the rows stack into the region as they are; once they reach
+// into the next row, the rows are united.
 Region TriangleGrid(int W, int H, int X) {
     const int a = X / 5;
     const int b = MulDiv(a, H, W);
     const std::vector<TRect> shape = TriangleRegion({0, 0}, {a, 0}, {0, b}).Rects();
-    RegionBuilder builder;
-    for (int r = 0; r < 10; ++r) {
-        for (int c = 0; c < 10; ++c) {
-            const int left = (c * W) / 10;
-            const int top = (r * H) / 10;
-            for (const TRect& s : shape) builder.Add(OffsetRect(s, left, top));
+    if (shape.empty()) return Region();
+    const auto rowTop = [H](int r) { return (r * H) / 10; };
+    const auto addRow = [&](int top, std::vector<TRect>& out) {
+        std::vector<TRect> band;
+        for (std::size_t i = 0; i < shape.size();) {
+            std::size_t j = i;
+            band.clear();
+            for (; j < shape.size() && shape[j].Top == shape[i].Top; ++j)
+                for (int c = 0; c < 10; ++c)
+                    band.push_back(OffsetRect(shape[j], (c * W) / 10, top));
+            std::sort(band.begin(), band.end(),
+                      [](const TRect& p, const TRect& q) { return p.Left < q.Left; });
+            const std::size_t first = out.size();
+            for (const TRect& r : band) {
+                if (out.size() > first && r.Left <= out.back().Right)
+                    out.back().Right = std::max(out.back().Right, r.Right);
+                else
+                    out.push_back(r);
+            }
+            i = j;
         }
+    };
+    bool stacked = shape.front().Top >= 0;
+    for (int r = 0; r + 1 < 10 && stacked; ++r)
+        stacked = rowTop(r) + shape.back().Bottom <= rowTop(r + 1);
+    if (stacked) {
+        std::vector<TRect> banded;
+        for (int r = 0; r < 10; ++r) addRow(rowTop(r), banded);
+        return Region::FromBands(banded);
     }
-    return builder.Build();
+    Region grid;
+    std::vector<TRect> row;
+    for (int r = 0; r < 10; ++r) {
+        row.clear();
+        addRow(rowTop(r), row);
+        grid.Union(Region::FromBands(row));
+    }
+    return grid;
 }
 
 Region Union(Region a, const Region& b) {

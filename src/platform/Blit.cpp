@@ -39,6 +39,7 @@
 #include "platform/CpuFeatures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -383,6 +384,123 @@ void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
         }
         if (boxes[i].y1 >= height) break; // bands are sorted: the rest lie below
         i = j;
+    }
+}
+
+namespace {
+
+// The bands of a pixman region, one at a time: the rectangles sharing a top (and a bottom),
+// sorted by x and disjoint.
+class BandCursor {
+public:
+    explicit BandCursor(const Region& region) {
+        int count = 0;
+        boxes_ = pixman_region32_rectangles(const_cast<pixman_region32*>(region.Native()), &count);
+        band_ = boxes_;
+        end_ = boxes_ + count;
+        Settle();
+    }
+    bool Done() const { return band_ == end_; }
+    int Top() const { return band_->y1; }
+    int Bottom() const { return band_->y2; }
+    const pixman_box32_t* begin() const { return band_; }
+    const pixman_box32_t* end() const { return bandEnd_; }
+    // Moves past the bands that end at or above y.
+    void SkipTo(int y) {
+        while (!Done() && band_->y2 <= y) {
+            band_ = bandEnd_;
+            Settle();
+        }
+    }
+
+private:
+    void Settle() {
+        bandEnd_ = band_;
+        while (bandEnd_ != end_ && bandEnd_->y1 == band_->y1) ++bandEnd_;
+    }
+    const pixman_box32_t* boxes_ = nullptr;
+    const pixman_box32_t* band_ = nullptr;
+    const pixman_box32_t* bandEnd_ = nullptr;
+    const pixman_box32_t* end_ = nullptr;
+};
+
+struct RowSpan {
+    int X0, X1;
+};
+
+// The parts of [0, width) covered by exactly one of two bands' rectangle lists: gained (in now,
+// not in before) and lost (the other way round). A null list is an empty band.
+void SpanChange(const BandCursor* before, const BandCursor* now, int width,
+                std::vector<RowSpan>& gained, std::vector<RowSpan>& lost) {
+    gained.clear();
+    lost.clear();
+    const pixman_box32_t* b = before ? before->begin() : nullptr;
+    const pixman_box32_t* bEnd = before ? before->end() : nullptr;
+    const pixman_box32_t* n = now ? now->begin() : nullptr;
+    const pixman_box32_t* nEnd = now ? now->end() : nullptr;
+    const auto emit = [width](std::vector<RowSpan>& out, int x0, int x1) {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, width);
+        if (x0 >= x1) return;
+        if (!out.empty() && out.back().X1 == x0)
+            out.back().X1 = x1;
+        else
+            out.push_back({x0, x1});
+    };
+    // Sweep the edges of both lists left to right; between two edges, membership is fixed.
+    int x = INT32_MIN;
+    bool inBefore = false, inNow = false;
+    while (b != bEnd || n != nEnd || inBefore || inNow) {
+        const int nextBefore = b == bEnd ? INT32_MAX : (inBefore ? b->x2 : b->x1);
+        const int nextNow = n == nEnd ? INT32_MAX : (inNow ? n->x2 : n->x1);
+        const int next = std::min(nextBefore, nextNow);
+        if (inBefore != inNow) emit(inNow ? gained : lost, x, next);
+        if (next == INT32_MAX) break;
+        if (nextBefore == next) {
+            if (inBefore) ++b;
+            inBefore = !inBefore;
+        }
+        if (nextNow == next) {
+            if (inNow) ++n;
+            inNow = !inNow;
+        }
+        x = next;
+    }
+}
+
+} // namespace
+
+void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
+                      const Region& before, const Region& now) {
+    const int width = std::min({dest.Width(), inside.Width(), outside.Width()});
+    const int height = std::min({dest.Height(), inside.Height(), outside.Height()});
+    if (width <= 0 || height <= 0) return;
+    BandCursor was(before), is(now);
+    std::vector<RowSpan> gained, lost;
+    int y = 0;
+    while (y < height) {
+        was.SkipTo(y);
+        is.SkipTo(y);
+        if (was.Done() && is.Done()) break;
+        const bool inWas = !was.Done() && was.Top() <= y;
+        const bool inIs = !is.Done() && is.Top() <= y;
+        // The rows up to the next edge of either region share their spans.
+        int next = height;
+        if (!was.Done()) next = std::min(next, inWas ? was.Bottom() : was.Top());
+        if (!is.Done()) next = std::min(next, inIs ? is.Bottom() : is.Top());
+        if (inWas || inIs) {
+            SpanChange(inWas ? &was : nullptr, inIs ? &is : nullptr, width, gained, lost);
+            for (int row = y; row < next && !(gained.empty() && lost.empty()); ++row) {
+                Pixel* out = dest.Row(row);
+                for (const RowSpan& s : gained)
+                    CopyPixels(out + s.X0, inside.Row(row) + s.X0,
+                               static_cast<std::size_t>(s.X1 - s.X0));
+                for (const RowSpan& s : lost)
+                    CopyPixels(out + s.X0, outside.Row(row) + s.X0,
+                               static_cast<std::size_t>(s.X1 - s.X0));
+            }
+        }
+        y = next;
     }
 }
 

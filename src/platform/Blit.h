@@ -54,6 +54,14 @@ void StretchRect(BitmapView dest, const TRect& destRect, const Bitmap& src, cons
 // Draws src unscaled at (0, 0) onto dest, changing only the pixels inside clip.
 void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip);
 
+// Turns a frame that shows inside within before (and outside elsewhere) into one that shows
+// inside within now: inside is drawn where now holds and before does not, outside where before
+// holds and now does not; every other pixel is left as it is. One walk over both regions' bands,
+// with no region built for the difference. Clipped to the three bitmaps; inside and outside must
+// not be dest.
+void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
+                      const Region& before, const Region& now);
+
 // Repeats tile over r, starting at r's top-left corner.
 void TileBitmap(Bitmap& dest, const TRect& r, const Bitmap& tile);
 

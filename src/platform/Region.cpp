@@ -189,6 +189,10 @@ const pixman_region32* Region::Native() const {
     return empty;
 }
 
+Region Region::FromBands(const std::vector<TRect>& banded) {
+    return FromBanded(banded);
+}
+
 Region Region::FromRoundRect(const TRect& r, int ew, int eh) {
     return FromBanded(ScanRoundRect(r, ew, eh));
 }

@@ -11,6 +11,8 @@
 #include "frames/RaggedRegions.h"
 #include "frames/RandomSquaresRegion.h"
 #include "frames/RegionStyles.h"
+#include "frames/TriangleRegion.h"
+#include "platform/MulDiv.h"
 #include "platform/Random.h"
 
 namespace imagesaver::test {
@@ -128,6 +130,30 @@ TEST(FrameRegionStyles, TriangleGridWorkedValues) {
     // At 100 the legs are twice the cell and the cells are covered.
     EXPECT_TRUE(SameSet(Inside(StyleRegion(117, Measures(640, 480, 100), 100), 640, 480),
                         Region(TRect{0, 0, 640, 480})));
+}
+
+// The grid is built band by band; it must be the same set as every cell's triangle united one
+// by one, in the first half (rows apart, stacked) and the second (rows overlapping, united),
+// at sizes whose cells are uneven and at sizes smaller than the grid.
+TEST(FrameRegionStyles, TriangleGridIsTheUnionOfItsCells) {
+    struct Size {
+        int W, H;
+    };
+    for (const Size sz : {Size{640, 480}, Size{97, 61}, Size{61, 97}, Size{7, 5}, Size{1, 1}}) {
+        for (int p = 0; p <= 100; p += 3) {
+            const TProgressExtents m = Measures(sz.W, sz.H, p);
+            const int a = m.X / 5;
+            const int b = MulDiv(a, sz.H, sz.W);
+            RegionBuilder cells;
+            for (int r = 0; r < 10; ++r)
+                for (int c = 0; c < 10; ++c)
+                    for (const TRect& s : TriangleRegion({0, 0}, {a, 0}, {0, b}).Rects())
+                        cells.Add(OffsetRect(s, (c * sz.W) / 10, (r * sz.H) / 10));
+            const Region grid = StyleRegion(117, m, p);
+            EXPECT_TRUE(grid.SelfCheck());
+            EXPECT_TRUE(SameSet(grid, cells.Build())) << sz.W << "x" << sz.H << " at " << p;
+        }
+    }
 }
 
 TEST(FrameRegionStyles, DiagonalsAndStarburst) {
