@@ -472,6 +472,7 @@ void SpanChange(const BandCursor* before, const BandCursor* now, int width,
 
 void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
                       const Region& before, const Region& now) {
+    constexpr int kRowsAhead = 4;
     const int width = std::min({dest.Width(), inside.Width(), outside.Width()});
     const int height = std::min({dest.Height(), inside.Height(), outside.Height()});
     if (width <= 0 || height <= 0) return;
@@ -491,13 +492,26 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
         if (inWas || inIs) {
             SpanChange(inWas ? &was : nullptr, inIs ? &is : nullptr, width, gained, lost);
             for (int row = y; row < next && !(gained.empty() && lost.empty()); ++row) {
+                // The spans are narrow and far apart, so each one waits on memory: ask for the
+                // same spans a few rows down while this row is copied.
+                const int ahead = row + kRowsAhead < next ? row + kRowsAhead : -1;
                 Pixel* out = dest.Row(row);
-                for (const RowSpan& s : gained)
+                for (const RowSpan& s : gained) {
+                    if (ahead >= 0) {
+                        __builtin_prefetch(inside.Row(ahead) + s.X0);
+                        __builtin_prefetch(dest.Row(ahead) + s.X0, 1);
+                    }
                     CopyPixels(out + s.X0, inside.Row(row) + s.X0,
                                static_cast<std::size_t>(s.X1 - s.X0));
-                for (const RowSpan& s : lost)
+                }
+                for (const RowSpan& s : lost) {
+                    if (ahead >= 0) {
+                        __builtin_prefetch(outside.Row(ahead) + s.X0);
+                        __builtin_prefetch(dest.Row(ahead) + s.X0, 1);
+                    }
                     CopyPixels(out + s.X0, outside.Row(row) + s.X0,
                                static_cast<std::size_t>(s.X1 - s.X0));
+                }
             }
         }
         y = next;

@@ -1,5 +1,6 @@
 #include "platform/Blit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -393,6 +394,45 @@ TEST(Blit, DrawThroughRegionChangesExactlyThePixelsInside) {
                 const bool in = clip.Contains(x, y) && x < src.Width() && y < src.Height();
                 ASSERT_EQ(dest.At(x, y), in ? src.At(x, y) : kFill)
                     << "round " << round << " at " << x << "," << y;
+            }
+    }
+}
+
+// The change between two regions against its definition, pixel by pixel, over seeded random
+// regions that reach outside the bitmaps, touch, nest, or are empty, and bitmaps of unequal
+// sizes: inside where only now holds, outside where only before holds, else untouched.
+TEST(Blit, DrawRegionChangeDrawsExactlyTheDifference) {
+    std::mt19937 rng(47);
+    std::uniform_int_distribution<int> coord(-6, 26);
+    const auto randomRegion = [&] {
+        std::vector<TRect> rects(
+            static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 25)(rng)));
+        for (TRect& r : rects) {
+            const int x = coord(rng), y = coord(rng);
+            r = {x, y, x + std::uniform_int_distribution<int>(0, 21)(rng),
+                 y + std::uniform_int_distribution<int>(0, 9)(rng)};
+        }
+        return Region::FromRects(rects);
+    };
+    const auto size = [&] { return std::uniform_int_distribution<int>(1, 22)(rng); };
+    for (int round = 0; round < 400; ++round) {
+        const Bitmap inside = Numbered(size(), size());
+        const Bitmap outside = Numbered(size(), size(), 0xff800000u);
+        const Region before = randomRegion();
+        Region now = round % 4 == 0 ? before : randomRegion();
+        if (round % 4 == 0) now.Union(randomRegion()); // a reveal: now grows out of before
+        Bitmap dest(size(), size(), kFill);
+        DrawRegionChange(dest, inside, outside, before, now);
+        const int w = std::min(inside.Width(), outside.Width());
+        const int h = std::min(inside.Height(), outside.Height());
+        for (int y = 0; y < dest.Height(); ++y)
+            for (int x = 0; x < dest.Width(); ++x) {
+                const bool covered = x < w && y < h;
+                const bool was = before.Contains(x, y), is = now.Contains(x, y);
+                const Pixel expected = !covered || was == is ? kFill
+                                       : is                  ? inside.At(x, y)
+                                                             : outside.At(x, y);
+                ASSERT_EQ(dest.At(x, y), expected) << "round " << round << " at " << x << "," << y;
             }
     }
 }
