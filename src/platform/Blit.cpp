@@ -403,8 +403,8 @@ public:
     bool Done() const { return band_ == end_; }
     int Top() const { return band_->y1; }
     int Bottom() const { return band_->y2; }
-    const pixman_box32_t* begin() const { return band_; }
-    const pixman_box32_t* end() const { return bandEnd_; }
+    const pixman_box32_t* Begin() const { return band_; }
+    const pixman_box32_t* End() const { return bandEnd_; }
     // Moves past the bands that end at or above y.
     void SkipTo(int y) {
         while (!Done() && band_->y2 <= y) {
@@ -434,10 +434,10 @@ void SpanChange(const BandCursor* before, const BandCursor* now, int width,
                 std::vector<RowSpan>& gained, std::vector<RowSpan>& lost) {
     gained.clear();
     lost.clear();
-    const pixman_box32_t* b = before ? before->begin() : nullptr;
-    const pixman_box32_t* bEnd = before ? before->end() : nullptr;
-    const pixman_box32_t* n = now ? now->begin() : nullptr;
-    const pixman_box32_t* nEnd = now ? now->end() : nullptr;
+    const pixman_box32_t* b = before ? before->Begin() : nullptr;
+    const pixman_box32_t* bEnd = before ? before->End() : nullptr;
+    const pixman_box32_t* n = now ? now->Begin() : nullptr;
+    const pixman_box32_t* nEnd = now ? now->End() : nullptr;
     const auto emit = [width](std::vector<RowSpan>& out, int x0, int x1) {
         x0 = std::max(x0, 0);
         x1 = std::min(x1, width);
