@@ -495,23 +495,18 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
                 // The spans are narrow and far apart, so each one waits on memory: ask for the
                 // same spans a few rows down while this row is copied.
                 const int ahead = row + kRowsAhead < next ? row + kRowsAhead : -1;
-                Pixel* out = dest.Row(row);
-                for (const RowSpan& s : gained) {
-                    if (ahead >= 0) {
-                        __builtin_prefetch(inside.Row(ahead) + s.X0);
-                        __builtin_prefetch(dest.Row(ahead) + s.X0, 1);
+                const auto copy = [&](const std::vector<RowSpan>& spans, const Bitmap& from) {
+                    for (const RowSpan& s : spans) {
+                        if (ahead >= 0) {
+                            __builtin_prefetch(from.Row(ahead) + s.X0);
+                            __builtin_prefetch(dest.Row(ahead) + s.X0, 1);
+                        }
+                        CopyPixels(dest.Row(row) + s.X0, from.Row(row) + s.X0,
+                                   static_cast<std::size_t>(s.X1 - s.X0));
                     }
-                    CopyPixels(out + s.X0, inside.Row(row) + s.X0,
-                               static_cast<std::size_t>(s.X1 - s.X0));
-                }
-                for (const RowSpan& s : lost) {
-                    if (ahead >= 0) {
-                        __builtin_prefetch(outside.Row(ahead) + s.X0);
-                        __builtin_prefetch(dest.Row(ahead) + s.X0, 1);
-                    }
-                    CopyPixels(out + s.X0, outside.Row(row) + s.X0,
-                               static_cast<std::size_t>(s.X1 - s.X0));
-                }
+                };
+                copy(gained, inside);
+                copy(lost, outside);
             }
         }
         y = next;

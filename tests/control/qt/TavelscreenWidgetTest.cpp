@@ -42,6 +42,21 @@ Bitmap Noise(int w, int h, std::uint32_t seed) {
     return b;
 }
 
+// Shows from centred over a plain colour, then starts a transition to to in the given style,
+// driven by hand (SetProgress), on the UI thread.
+void StartByHand(TTavelscreen& c, const Bitmap& from, const Bitmap& to, int style) {
+    c.SetAutoSize(false);
+    c.SetCenter(true);
+    c.SetColor(0x2040e0);
+    c.Threaded = false;
+    c.SetPicture(&from);
+    c.Start();
+    c.SetPicture(&to);
+    c.Style = static_cast<TShowStyle>(style);
+    c.SetManual(true);
+    c.Start();
+}
+
 QImage Shot(QWidget& w) {
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -160,17 +175,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TTavelscreen& c = w.Control();
-        c.SetAutoSize(false);
-        c.SetCenter(true);
-        c.SetColor(0x2040e0);
-        c.Threaded = false;
         const Bitmap from = Noise(61, 45, 1), to = Noise(61, 45, 2);
-        c.SetPicture(&from);
-        c.Start();
-        c.SetPicture(&to);
-        c.Style = static_cast<TShowStyle>(style);
-        c.SetManual(true);
-        c.Start();
+        StartByHand(c, from, to, style);
         for (int p = 0; p <= 100; p += 10) {
             c.SetProgress(p);
             const QImage shown = Shot(w);
@@ -200,17 +206,8 @@ private slots:
         top.show();
         QVERIFY(QTest::qWaitForWindowExposed(&top));
         TTavelscreen& c = w->Control();
-        c.SetAutoSize(false);
-        c.SetCenter(true);
-        c.SetColor(0x2040e0);
-        c.Threaded = false;
         const Bitmap from = Noise(61, 45, 5), to = Noise(61, 45, 6);
-        c.SetPicture(&from);
-        c.Start();
-        c.SetPicture(&to);
-        c.Style = static_cast<TShowStyle>(style);
-        c.SetManual(true);
-        c.Start();
+        StartByHand(c, from, to, style);
         for (int p = 10; p <= 90; p += 20) {
             c.SetProgress(p);
             w->repaint();
