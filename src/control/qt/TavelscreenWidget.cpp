@@ -211,11 +211,13 @@ std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qre
     const QTransform t = painter.deviceTransform();
     if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return std::nullopt;
     const double dx = t.dx(), dy = t.dy();
-    if (dx < 0 || dy < 0 || dx != std::floor(dx) || dy != std::floor(dy)) return std::nullopt;
+    if (dx < 0 || dy < 0 || dx >= image->width() || dy >= image->height() || dx != std::floor(dx) ||
+        dy != std::floor(dy))
+        return std::nullopt;
     const int x = static_cast<int>(dx), y = static_cast<int>(dy);
     const int width = std::min(control_.Width(), image->width() - x);
     const int height = std::min(control_.Height(), image->height() - y);
-    if (width <= 0 || height <= 0) return std::nullopt;
+    if (width <= 0 || height <= 0) return std::nullopt; // nothing of the control in the image
     // The engine made the image its own when the painter began: bits() does not copy it.
     const std::ptrdiff_t stride = image->bytesPerLine() / static_cast<int>(sizeof(Pixel));
     Pixel* origin = reinterpret_cast<Pixel*>(image->bits()) + y * stride + x;
