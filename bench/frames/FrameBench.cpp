@@ -22,6 +22,7 @@
 #include "frames/ProgressExtents.h"
 #include "frames/RegionStyles.h"
 #include "platform/BandPool.h"
+#include "platform/Blit.h"
 #include "platform/CpuFeatures.h"
 #include "platform/Random.h"
 
@@ -224,6 +225,23 @@ void BuildRegion(benchmark::State& state, int style, int progress) {
     state.SetLabel(Effects(style).Name);
 }
 
+// The drawing part of a frame drawn from the previous one, without building its region: the
+// regions of progress 46 and 50 are built once, and the change is drawn forth and back.
+void DrawChange(benchmark::State& state, int style) {
+    Pictures& p = PicturesOf(kSizes[1]);
+    SetRandSeed(1);
+    const TRect bounds = p.New.Bounds();
+    const Region before = StyleRegion(style, ProgressExtents(bounds, 4, 46), 46);
+    const Region after = StyleRegion(style, ProgressExtents(bounds, 4, 50), 50);
+    bool forth = true;
+    for (auto _ : state) {
+        DrawRegionChange(p.Screen, p.New, p.Old, forth ? before : after, forth ? after : before);
+        benchmark::ClobberMemory();
+        forth = !forth;
+    }
+    state.SetLabel(Effects(style).Name);
+}
+
 } // namespace
 } // namespace imagesaver
 
@@ -254,6 +272,10 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    for (int style : {84, 93, 100, 109, 117, 123, 127})
+        benchmark::RegisterBenchmark(("change/" + std::to_string(style) + "/4K/50").c_str(),
+                                     DrawChange, style)
+            ->Unit(benchmark::kMillisecond);
     for (int style : {65, 84, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
             benchmark::RegisterBenchmark(

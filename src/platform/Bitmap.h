@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/PixelStore.h"
 #include "platform/Rect.h"
 
 namespace imagesaver {
@@ -57,7 +58,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::vector<Pixel, PixelAllocator<Pixel>> pixels_;
 };
 
 } // namespace imagesaver
