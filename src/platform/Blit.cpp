@@ -451,6 +451,14 @@ void SpanChange(const BandCursor* before, const BandCursor* now, int width,
     int x = INT32_MIN;
     bool inBefore = false, inNow = false;
     while (b != bEnd || n != nEnd || inBefore || inNow) {
+        // A rectangle both lists hold alike changes nothing: the grids of the bar styles repeat
+        // most of their hundreds of rectangles a band from one frame to the next.
+        if (!inBefore && !inNow && b != bEnd && n != nEnd && b->x1 == n->x1 && b->x2 == n->x2) {
+            x = b->x2;
+            ++b;
+            ++n;
+            continue;
+        }
         const int nextBefore = b == bEnd ? INT32_MAX : (inBefore ? b->x2 : b->x1);
         const int nextNow = n == nEnd ? INT32_MAX : (inNow ? n->x2 : n->x1);
         const int next = std::min(nextBefore, nextNow);
