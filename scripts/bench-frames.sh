@@ -2,7 +2,8 @@
 # Builds and runs the frame benchmark, then prints, for every style 0..150, one frame's median
 # time as a multiple of one full-frame memcpy measured in the same run, at 1920×1080 and
 # 3840×2160 (progress 25 / 50 / 75), frames drawn from the previous frame at 4K (Step 4, as the
-# control draws a transition), and the region builders alone at 4K.
+# control draws a transition), the drawing of such a frame's change alone, and the region
+# builders alone at 4K.
 # Usage: scripts/bench-frames.sh [extra Google Benchmark arguments]
 #   BUILD_DIR (default build-frames), BENCH_JSON (default $BUILD_DIR/frames-bench.json),
 #   BENCH_REPETITIONS (default 3), BENCH_MIN_TIME (seconds per repetition, default 0.05).
@@ -68,6 +69,14 @@ if nexts:
         style = k.split("/")[1]
         print(f"  {style:>3} {labels.get(style, ''):<52} {ratio[k]:5.3f}  changed "
               f"{changed.get(k) or 0:5.3f}")
+
+changes = sorted((k for k in cpu if k.startswith("change/")), key=lambda k: int(k.split("/")[1]))
+if changes and "4K" in baseline:
+    print("\nof which drawing the change alone, its regions built beforehand (x one frame's memcpy;")
+    print("the same pixels drawn forth and back, so mostly from the caches):")
+    for k in changes:
+        style = k.split("/")[1]
+        print(f"  {style:>3} {labels.get(style, ''):<52} {cpu[k] / baseline['4K']:5.3f}")
 
 regions = sorted(k for k in cpu if k.startswith("region/"))
 if regions and "4K" in baseline:

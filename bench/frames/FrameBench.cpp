@@ -4,7 +4,8 @@
 // in thread CPU time: on a shared machine the two see the same conditions, which a memcpy
 // benchmark run minutes earlier does not. The frames are drawn as the control draws them when
 // no before-frame handler is set. Also the region builders alone at 4K, frames drawn from the
-// previous frame (next/…), and the fade in row bands against the memory-traffic limit.
+// previous frame (next/…) and the drawing of their change alone (change/…), and the fade in row
+// bands against the memory-traffic limit.
 
 #include <benchmark/benchmark.h>
 
