@@ -28,7 +28,8 @@
 # --build-before: build-before/build). --build-before exports COMMIT's tree into
 # build-before/src (git archive: no worktree is registered) and builds it there, Release, with
 # ccache when present. Tunables: STYLES (default "6 84 118 129"), ROUNDS (3), WINDOW (10),
-# WARMUP (2), SIZE (3840x2160), SPEED (3).
+# WARMUP (2), SIZE (3840x2160), SPEED (3), MONITORS (1: with more, monitors of SIZE side by side,
+# the further ones showing mirror windows).
 # Needs: scripts/install-deps.sh (Xvfb, python3-xlib, python3-pil, the desktop's photographs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -111,4 +112,5 @@ fi
 
 exec "$python" bench/runtime/saver_cpu.py --before "$before" --after "$after" \
   --styles "${STYLES:-6 84 118 129}" --rounds "${ROUNDS:-3}" --window "${WINDOW:-10}" \
-  --warmup "${WARMUP:-2}" --size "${SIZE:-3840x2160}" --speed "${SPEED:-3}" "${extra[@]}"
+  --warmup "${WARMUP:-2}" --size "${SIZE:-3840x2160}" --speed "${SPEED:-3}" \
+  --monitors "${MONITORS:-1}" "${extra[@]}"

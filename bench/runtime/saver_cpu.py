@@ -312,6 +312,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--speed", type=int, default=3)
     parser.add_argument("--size", default="3840x2160")
+    parser.add_argument("--monitors", type=int, default=1,
+                        help="monitors of --size side by side; the further ones get mirrors")
     parser.add_argument("--warmup", type=float, default=2.0)
     parser.add_argument("--window", type=float, default=10.0)
     parser.add_argument("--profile", metavar="FOLDER",
@@ -334,7 +336,9 @@ def main():
     summary = []
     with tempfile.TemporaryDirectory(prefix="saver-cpu-") as folder:
         pictures = make_pictures(folder, args.width, args.height, 4)
-        server = XServer(args.width, args.height)
+        monitors = [(f"M{i}", args.width, args.height, i * args.width, 0)
+                    for i in range(args.monitors)] if args.monitors > 1 else ()
+        server = XServer(args.width * max(args.monitors, 1), args.height, monitors)
         try:
             if args.profile:
                 for style in styles:
@@ -351,7 +355,10 @@ def main():
         finally:
             server.stop()
 
-    print(f"\nsummary ({args.width}x{args.height}, speed {args.speed}; medians; "
+    shown = f"{args.width}x{args.height}"
+    if args.monitors > 1:
+        shown += f" x {args.monitors} monitors"
+    print(f"\nsummary ({shown}, speed {args.speed}; medians; "
           "CPU seconds per second of transitions):")
     print(f"  {'style':>5} {'before':>8} {'after':>8} {'before/after':>13} "
           f"{'Xvfb before':>12} {'Xvfb after':>11}")

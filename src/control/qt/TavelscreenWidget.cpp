@@ -2,6 +2,7 @@
 
 #include "control/TransparentKey.h"
 #include "control/qt/AnimateThread.h"
+#include "platform/Blit.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -225,22 +226,39 @@ std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qre
 }
 
 QImage TTavelscreenWidget::PresentedImage() const {
-    if (framesPresented_ == 0) return {};
+    QImage image;
+    CopyPresentedImage(image);
+    return image;
+}
+
+void TTavelscreenWidget::CopyPresentedImage(QImage& into) const {
+    const auto target = [&into](int width, int height) {
+        if (into.size() != QSize(width, height) || into.format() != QImage::Format_RGB32)
+            into = QImage(width, height, QImage::Format_RGB32);
+        // bits() parts the image from any other holder before it is written.
+        return BitmapView(reinterpret_cast<Pixel*>(into.bits()), width, height,
+                          into.bytesPerLine() / static_cast<int>(sizeof(Pixel)));
+    };
+    if (framesPresented_ == 0) {
+        into = QImage();
+        return;
+    }
     if (control_.PlainScene()) {
         // Our pixels share their layout with Format_RGB32: the image is the target.
-        Bitmap target(control_.Width(), control_.Height());
-        control_.DrawPlain(target, control_.ClientRect());
-        return QImage(reinterpret_cast<const uchar*>(target.Data()), target.Width(),
-                      target.Height(), target.Width() * 4, QImage::Format_RGB32)
-            .copy();
+        const BitmapView view = target(control_.Width(), control_.Height());
+        if (!view.Empty()) control_.DrawPlain(view, control_.ClientRect());
+        return;
     }
     const Bitmap& buffer = control_.Buffer();
-    if (buffer.Empty()) return {};
-    if (control_.Transparent && keyed_.size() == QSize(buffer.Width(), buffer.Height()))
-        return keyed_.copy();
-    return QImage(reinterpret_cast<const uchar*>(buffer.Data()), buffer.Width(), buffer.Height(),
-                  buffer.Width() * 4, QImage::Format_RGB32)
-        .copy();
+    if (buffer.Empty()) {
+        into = QImage();
+        return;
+    }
+    if (control_.Transparent && keyed_.size() == QSize(buffer.Width(), buffer.Height())) {
+        into = keyed_.copy();
+        return;
+    }
+    DrawBitmap(target(buffer.Width(), buffer.Height()), 0, 0, buffer);
 }
 
 QSize TTavelscreenWidget::DeviceSize() const {

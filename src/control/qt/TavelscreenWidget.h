@@ -33,6 +33,10 @@ public:
     std::uint64_t FramesPresented() const { return framesPresented_; }
     // A copy of what the control shows, in device pixels; null before the first paint.
     QImage PresentedImage() const;
+    // The same into an image kept by the caller, whose pixels are reused when its size and
+    // format already fit and no one else shares them: a mirror copying every frame then
+    // allocates nothing.
+    void CopyPresentedImage(QImage& into) const;
     // The widget's size in device pixels: the control's size.
     QSize DeviceSize() const;
 

@@ -25,7 +25,7 @@ void TMultiScreenForm::Timer1Timer() {
     if (!control_) control_ = source_->findChild<TTavelscreenWidget*>();
     if (!control_ || control_->FramesPresented() == copiedFrame_) return;
     copiedFrame_ = control_->FramesPresented();
-    copy_ = control_->PresentedImage();
+    control_->CopyPresentedImage(copy_);
     update();
 }
 

@@ -177,13 +177,23 @@ private slots:
         TTavelscreen& c = w.Control();
         const Bitmap from = Noise(61, 45, 1), to = Noise(61, 45, 2);
         StartByHand(c, from, to, style);
+        QImage kept; // a mirror's copy, taken anew at every frame
         for (int p = 0; p <= 100; p += 10) {
             c.SetProgress(p);
             const QImage shown = Shot(w);
             QVERIFY(c.HandlePaint());
             QCOMPARE(shown, View(c.Buffer()));
             QCOMPARE(w.PresentedImage(), View(c.Buffer()));
+            const QImage earlier = kept; // shares the pixels: they must stay as they were
+            const QImage earlierPixels = kept.copy();
+            w.CopyPresentedImage(kept);
+            QCOMPARE(kept, View(c.Buffer()));
+            QCOMPARE(earlier, earlierPixels);
         }
+        // Held by no one else, the copy's pixels are written where they are.
+        const uchar* at = kept.constBits();
+        w.CopyPresentedImage(kept);
+        QCOMPARE(kept.constBits(), at);
     }
 
     // The window's own image: a control inside a larger window composes each frame straight
