@@ -235,8 +235,11 @@ void TTavelscreenWidget::CopyPresentedImage(QImage& into) const {
     const auto target = [&into](int width, int height) {
         if (into.size() != QSize(width, height) || into.format() != QImage::Format_RGB32)
             into = QImage(width, height, QImage::Format_RGB32);
-        // bits() parts the image from any other holder before it is written.
-        return BitmapView(reinterpret_cast<Pixel*>(into.bits()), width, height,
+        // bits() parts the image from any other holder before it is written. An image Qt
+        // could not allocate stays null, and nothing is drawn.
+        uchar* bits = into.isNull() ? nullptr : into.bits();
+        if (bits == nullptr) return BitmapView();
+        return BitmapView(reinterpret_cast<Pixel*>(bits), width, height,
                           into.bytesPerLine() / static_cast<int>(sizeof(Pixel)));
     };
     if (framesPresented_ == 0) {
@@ -258,7 +261,8 @@ void TTavelscreenWidget::CopyPresentedImage(QImage& into) const {
         into = keyed_.copy();
         return;
     }
-    DrawBitmap(target(buffer.Width(), buffer.Height()), 0, 0, buffer);
+    const BitmapView view = target(buffer.Width(), buffer.Height());
+    if (!view.Empty()) DrawBitmap(view, 0, 0, buffer);
 }
 
 QSize TTavelscreenWidget::DeviceSize() const {
