@@ -197,9 +197,12 @@ void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal
                       QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
 }
 
-std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qreal ratio) const {
-    // Only a raster image of our pixel layout (an opaque pixel reads the same in all three
-    // formats) reached at a whole-pixel offset, in device pixels as the control counts them.
+namespace {
+
+// The image a painter draws into, as a view of at most width × height pixels whose origin is
+// the painter's (0, 0): only a raster image of our pixel layout (an opaque pixel reads the
+// same in all three formats) reached at a whole-pixel offset, in device pixels.
+std::optional<BitmapView> PainterImage(QPainter& painter, qreal ratio, int width, int height) {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster) return std::nullopt;
     QPaintDevice* device = engine->paintDevice();
@@ -216,13 +219,35 @@ std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qre
         dy != std::floor(dy))
         return std::nullopt;
     const int x = static_cast<int>(dx), y = static_cast<int>(dy);
-    const int width = std::min(control_.Width(), image->width() - x);
-    const int height = std::min(control_.Height(), image->height() - y);
-    if (width <= 0 || height <= 0) return std::nullopt; // nothing of the control in the image
+    width = std::min(width, image->width() - x);
+    height = std::min(height, image->height() - y);
+    if (width <= 0 || height <= 0) return std::nullopt; // nothing of ours in the image
     // The engine made the image its own when the painter began: bits() does not copy it.
     const std::ptrdiff_t stride = image->bytesPerLine() / static_cast<int>(sizeof(Pixel));
     Pixel* origin = reinterpret_cast<Pixel*>(image->bits()) + y * stride + x;
     return BitmapView(origin, width, height, stride);
+}
+
+} // namespace
+
+std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qreal ratio) const {
+    return PainterImage(painter, ratio, control_.Width(), control_.Height());
+}
+
+bool TTavelscreenWidget::DrawPresented(QPainter& painter, qreal ratio,
+                                       const QRegion& region) const {
+    if (framesPresented_ == 0 || !control_.PlainScene()) return false;
+    const std::optional<BitmapView> image =
+        PainterImage(painter, ratio, control_.Width(), control_.Height());
+    if (!image || image->Width() != control_.Width() || image->Height() != control_.Height())
+        return false;
+    for (const QRect& r : region) {
+        const QRect device = ToDevice(r, ratio);
+        control_.DrawPlain(*image, IntersectRect({device.left(), device.top(), device.right() + 1,
+                                                  device.bottom() + 1},
+                                                 image->Bounds()));
+    }
+    return true;
 }
 
 QImage TTavelscreenWidget::PresentedImage() const {

@@ -37,6 +37,11 @@ public:
     // format already fit and no one else shares them: a mirror copying every frame then
     // allocates nothing.
     void CopyPresentedImage(QImage& into) const;
+    // Draws what the control shows, within region (logical pixels of the painter's widget),
+    // straight into the image the painter paints: a mirror of the control's size in device
+    // pixels shows it without a copy of its own. False when that image cannot be written
+    // directly or the scene is not plain; nothing is drawn then.
+    bool DrawPresented(QPainter& painter, qreal ratio, const QRegion& region) const;
     // The widget's size in device pixels: the control's size.
     QSize DeviceSize() const;
 

@@ -2,7 +2,9 @@
 
 #include "runtime/qt/BlackBackground.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace imagesaver {
 
@@ -20,21 +22,32 @@ TMultiScreenForm::TMultiScreenForm(QWidget* source) : QWidget(nullptr), source_(
 void TMultiScreenForm::Timer1Timer() {
     if (!source_ || !isVisible()) return;
     // The control fills the source window, so its picture is the window's picture. Taking it
-    // from the control's buffer, and only when a new frame reached the screen, keeps a picture
-    // at rest from costing a copy and a stretch forty times a second.
+    // only when a new frame reached the screen keeps a picture at rest from costing a copy and
+    // a stretch forty times a second.
     if (!control_) control_ = source_->findChild<TTavelscreenWidget*>();
     if (!control_ || control_->FramesPresented() == copiedFrame_) return;
     copiedFrame_ = control_->FramesPresented();
-    control_->CopyPresentedImage(copy_);
     update();
 }
 
-void TMultiScreenForm::paintEvent(QPaintEvent*) {
+void TMultiScreenForm::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (control_ && control_->FramesPresented() > 0) {
+        // On a monitor of the control's size the control draws its picture straight into this
+        // window's image; otherwise its picture is copied and stretched (plain, no aspect
+        // correction).
+        const qreal ratio = devicePixelRatioF();
+        const QSize device(static_cast<int>(std::ceil(width() * ratio)),
+                           static_cast<int>(std::ceil(height() * ratio)));
+        if (device == control_->DeviceSize() &&
+            control_->DrawPresented(painter, ratio, event->region()))
+            return;
+        control_->CopyPresentedImage(copy_);
+    }
     if (copy_.isNull())
         painter.fillRect(rect(), Qt::black);
     else
-        painter.drawImage(rect(), copy_); // plain stretch, no aspect correction
+        painter.drawImage(rect(), copy_);
 }
 
 } // namespace imagesaver

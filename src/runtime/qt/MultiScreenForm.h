@@ -1,7 +1,7 @@
 #pragma once
 
 // A mirror window on a further monitor: black, frameless, it looks every 25 ms whether the
-// full-screen control has shown a new frame and copies it, stretched to its own size.
+// full-screen control has shown a new frame and repaints with it, stretched to its own size.
 
 #include "control/qt/TavelscreenWidget.h"
 
@@ -16,6 +16,8 @@ class TMultiScreenForm : public QWidget {
 public:
     explicit TMultiScreenForm(QWidget* source);
 
+    // The control's picture as last copied for a stretch; null while the mirror has the
+    // control's size, where the control draws straight into the mirror.
     const QImage& LastCopy() const { return copy_; }
     void Timer1Timer();
 

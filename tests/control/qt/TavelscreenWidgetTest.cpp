@@ -25,6 +25,24 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::green); }
 };
 
+// A mirror as the further monitors have: the control draws into it where it can, and the mirror
+// paints magenta where it cannot, so that a refusal shows.
+class DrawnMirror : public QWidget {
+public:
+    explicit DrawnMirror(const TTavelscreenWidget& source) : source_(source) {}
+    bool Drawn = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        Drawn = source_.DrawPresented(painter, devicePixelRatioF(), event->region());
+        if (!Drawn) painter.fillRect(rect(), Qt::magenta);
+    }
+
+private:
+    const TTavelscreenWidget& source_;
+};
+
 bool WaitIdle(TTavelscreen& c, int ms = 10000) {
     QElapsedTimer t;
     t.start();
@@ -194,6 +212,39 @@ private slots:
         const uchar* at = kept.constBits();
         w.CopyPresentedImage(kept);
         QCOMPARE(kept.constBits(), at);
+    }
+
+    // A mirror of the control's size gets the picture drawn straight into its image, at every
+    // step of a transition (the fade's waiting frames included); one of another size is refused
+    // and copies instead.
+    void mirrorOfTheSameSizeIsDrawnDirectly_data() {
+        QTest::addColumn<int>("style");
+        QTest::newRow("wipe") << 6;
+        QTest::newRow("fade") << 118;
+        QTest::newRow("push") << 129;
+    }
+    void mirrorOfTheSameSizeIsDrawnDirectly() {
+        QFETCH(int, style);
+        TTavelscreenWidget w;
+        w.resize(101, 77);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TTavelscreen& c = w.Control();
+        const Bitmap from = Noise(61, 45, 3), to = Noise(61, 45, 4);
+        StartByHand(c, from, to, style);
+        DrawnMirror same(w), other(w);
+        same.resize(101, 77);
+        other.resize(100, 77);
+        for (int p = 0; p <= 100; p += 25) {
+            c.SetProgress(p);
+            Shot(w); // a paint of the control: a frame reached the screen
+            const QImage mirrored = Shot(same);
+            QVERIFY(same.Drawn);
+            QVERIFY(c.HandlePaint());
+            QCOMPARE(mirrored, View(c.Buffer()));
+            Shot(other);
+            QVERIFY(!other.Drawn);
+        }
     }
 
     // The window's own image: a control inside a larger window composes each frame straight
