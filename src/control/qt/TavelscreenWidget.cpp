@@ -121,6 +121,39 @@ void TTavelscreenWidget::SyncOpacity() {
     }
 }
 
+namespace {
+
+// The image a painter draws into, as a view of at most width × height pixels whose origin is
+// the painter's (0, 0): only a raster image of our pixel layout (an opaque pixel reads the
+// same in all three formats) reached at a whole-pixel offset, in device pixels.
+std::optional<BitmapView> PainterImage(QPainter& painter, qreal ratio, int width, int height) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return std::nullopt;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return std::nullopt;
+    const double dx = t.dx(), dy = t.dy();
+    if (dx < 0 || dy < 0 || dx >= image->width() || dy >= image->height() || dx != std::floor(dx) ||
+        dy != std::floor(dy))
+        return std::nullopt;
+    const int x = static_cast<int>(dx), y = static_cast<int>(dy);
+    width = std::min(width, image->width() - x);
+    height = std::min(height, image->height() - y);
+    if (width <= 0 || height <= 0) return std::nullopt; // nothing of ours in the image
+    // The engine made the image its own when the painter began: bits() does not copy it.
+    const std::ptrdiff_t stride = image->bytesPerLine() / static_cast<int>(sizeof(Pixel));
+    Pixel* origin = reinterpret_cast<Pixel*>(image->bits()) + y * stride + x;
+    return BitmapView(origin, width, height, stride);
+}
+
+} // namespace
+
 void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     pending_ -= event->region();
     SyncOpacity();
@@ -131,7 +164,8 @@ void TTavelscreenWidget::paintEvent(QPaintEvent* event) {
     ++framesPresented_;
     if (control_.HandlePlainPaint()) {
         QPainter painter(this);
-        const std::optional<BitmapView> image = WindowImage(painter, ratio);
+        const std::optional<BitmapView> image =
+            PainterImage(painter, ratio, control_.Width(), control_.Height());
         for (const QRect& r : event->region()) {
             const QRect device = ToDevice(r, ratio);
             if (image)
@@ -197,46 +231,14 @@ void TTavelscreenWidget::DrawPlain(QPainter& painter, const QRect& device, qreal
                       QRect(s.Left, s.Top, RectWidth(s), RectHeight(s)));
 }
 
-namespace {
-
-// The image a painter draws into, as a view of at most width × height pixels whose origin is
-// the painter's (0, 0): only a raster image of our pixel layout (an opaque pixel reads the
-// same in all three formats) reached at a whole-pixel offset, in device pixels.
-std::optional<BitmapView> PainterImage(QPainter& painter, qreal ratio, int width, int height) {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster) return std::nullopt;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return std::nullopt;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
-        return std::nullopt;
-    const QTransform t = painter.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio) return std::nullopt;
-    const double dx = t.dx(), dy = t.dy();
-    if (dx < 0 || dy < 0 || dx >= image->width() || dy >= image->height() || dx != std::floor(dx) ||
-        dy != std::floor(dy))
-        return std::nullopt;
-    const int x = static_cast<int>(dx), y = static_cast<int>(dy);
-    width = std::min(width, image->width() - x);
-    height = std::min(height, image->height() - y);
-    if (width <= 0 || height <= 0) return std::nullopt; // nothing of ours in the image
-    // The engine made the image its own when the painter began: bits() does not copy it.
-    const std::ptrdiff_t stride = image->bytesPerLine() / static_cast<int>(sizeof(Pixel));
-    Pixel* origin = reinterpret_cast<Pixel*>(image->bits()) + y * stride + x;
-    return BitmapView(origin, width, height, stride);
-}
-
-} // namespace
-
-std::optional<BitmapView> TTavelscreenWidget::WindowImage(QPainter& painter, qreal ratio) const {
-    return PainterImage(painter, ratio, control_.Width(), control_.Height());
-}
-
 bool TTavelscreenWidget::DrawPresented(QPainter& painter, qreal ratio,
                                        const QRegion& region) const {
     if (framesPresented_ == 0 || !control_.PlainScene()) return false;
+    // Only a target of exactly the control's size: a larger one would keep pixels undrawn.
+    const QPaintDevice* target = painter.device();
+    if (!target || std::ceil(target->width() * ratio) != control_.Width() ||
+        std::ceil(target->height() * ratio) != control_.Height())
+        return false;
     const std::optional<BitmapView> image =
         PainterImage(painter, ratio, control_.Width(), control_.Height());
     if (!image || image->Width() != control_.Width() || image->Height() != control_.Height())

@@ -39,8 +39,9 @@ public:
     void CopyPresentedImage(QImage& into) const;
     // Draws what the control shows, within region (logical pixels of the painter's widget),
     // straight into the image the painter paints: a mirror of the control's size in device
-    // pixels shows it without a copy of its own. False when that image cannot be written
-    // directly or the scene is not plain; nothing is drawn then.
+    // pixels shows it without a copy of its own. False when the painter's widget has another
+    // size, its image cannot be written directly or the scene is not plain; nothing is drawn
+    // then.
     bool DrawPresented(QPainter& painter, qreal ratio, const QRegion& region) const;
     // The widget's size in device pixels: the control's size.
     QSize DeviceSize() const;
@@ -72,10 +73,6 @@ private:
     qreal Ratio() const;   // device pixels per logical pixel
     QPoint Origin() const; // the control's position in its parent, in device pixels
     void SyncOpacity();
-    // The image the painter draws into, as a view whose origin is the control's top-left
-    // pixel, where the control can write it itself: the plain scene then goes straight into
-    // the window's image, a frame that waits for its paint composed right there.
-    std::optional<BitmapView> WindowImage(QPainter& painter, qreal ratio) const;
     // The plain scene's part within a rectangle of device pixels, through the painter.
     void DrawPlain(QPainter& painter, const QRect& device, qreal ratio);
     void ForwardBounds();

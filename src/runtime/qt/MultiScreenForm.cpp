@@ -4,7 +4,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace imagesaver {
 
@@ -32,16 +31,11 @@ void TMultiScreenForm::Timer1Timer() {
 
 void TMultiScreenForm::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (control_ && control_->FramesPresented() > 0) {
+    if (control_) {
         // On a monitor of the control's size the control draws its picture straight into this
         // window's image; otherwise its picture is copied and stretched (plain, no aspect
         // correction).
-        const qreal ratio = devicePixelRatioF();
-        const QSize device(static_cast<int>(std::ceil(width() * ratio)),
-                           static_cast<int>(std::ceil(height() * ratio)));
-        if (device == control_->DeviceSize() &&
-            control_->DrawPresented(painter, ratio, event->region()))
-            return;
+        if (control_->DrawPresented(painter, devicePixelRatioF(), event->region())) return;
         control_->CopyPresentedImage(copy_);
     }
     if (copy_.isNull())

@@ -75,6 +75,19 @@ void StartByHand(TTavelscreen& c, const Bitmap& from, const Bitmap& to, int styl
     c.Start();
 }
 
+// A 101 × 77 control on screen, in a transition between two 61 × 45 noise pictures (seeds seed
+// and seed + 1) driven by hand.
+bool ShowInTransition(TTavelscreenWidget& w, Bitmap& from, Bitmap& to, std::uint32_t seed,
+                      int style) {
+    w.resize(101, 77);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return false;
+    from = Noise(61, 45, seed);
+    to = Noise(61, 45, seed + 1);
+    StartByHand(w.Control(), from, to, style);
+    return true;
+}
+
 QImage Shot(QWidget& w) {
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -189,12 +202,9 @@ private slots:
     void plainSceneMatchesTheBackBuffer() {
         QFETCH(int, style);
         TTavelscreenWidget w;
-        w.resize(101, 77);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Bitmap from, to;
+        QVERIFY(ShowInTransition(w, from, to, 1, style));
         TTavelscreen& c = w.Control();
-        const Bitmap from = Noise(61, 45, 1), to = Noise(61, 45, 2);
-        StartByHand(c, from, to, style);
         QImage kept; // a mirror's copy, taken anew at every frame
         for (int p = 0; p <= 100; p += 10) {
             c.SetProgress(p);
@@ -226,15 +236,13 @@ private slots:
     void mirrorOfTheSameSizeIsDrawnDirectly() {
         QFETCH(int, style);
         TTavelscreenWidget w;
-        w.resize(101, 77);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Bitmap from, to;
+        QVERIFY(ShowInTransition(w, from, to, 3, style));
         TTavelscreen& c = w.Control();
-        const Bitmap from = Noise(61, 45, 3), to = Noise(61, 45, 4);
-        StartByHand(c, from, to, style);
-        DrawnMirror same(w), other(w);
+        DrawnMirror same(w), narrower(w), wider(w);
         same.resize(101, 77);
-        other.resize(100, 77);
+        narrower.resize(100, 77);
+        wider.resize(102, 77);
         for (int p = 0; p <= 100; p += 25) {
             c.SetProgress(p);
             Shot(w); // a paint of the control: a frame reached the screen
@@ -242,8 +250,10 @@ private slots:
             QVERIFY(same.Drawn);
             QVERIFY(c.HandlePaint());
             QCOMPARE(mirrored, View(c.Buffer()));
-            Shot(other);
-            QVERIFY(!other.Drawn);
+            for (DrawnMirror* refused : {&narrower, &wider}) {
+                Shot(*refused);
+                QVERIFY(!refused->Drawn);
+            }
         }
     }
 
