@@ -1,5 +1,6 @@
 #include "frames/Fade.h"
 
+#include "platform/Blit.h"
 #include "platform/CpuFeatures.h"
 
 #if defined(__x86_64__)
@@ -121,9 +122,6 @@ struct Kernel {
     bool Wide = false;   // AVX2
     bool Stream = false; // non-temporal stores (with Wide)
 };
-
-// Streaming pays once a frame no longer fits the caches that keep it for the window's copy.
-constexpr std::size_t kStreamingBytes = std::size_t{16} << 20;
 
 Kernel KernelFor(FadeVectors vectors, std::size_t pixels) {
     const bool wide = HasAvx2() && vectors != FadeVectors::Portable;

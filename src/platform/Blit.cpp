@@ -32,7 +32,9 @@
 // previous output row (same source row), memcpy the source row (1:1 columns), or gather through
 // the table (eight pixels at a time with AVX2 where the processor has it).
 // DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans;
-// a band of full rows of equally wide bitmaps is one block copy.
+// a band of full rows of equally wide bitmaps is one block copy. DrawRegionChange walks the bands
+// of two regions side by side, passing over bands that span the same columns in both without a
+// sweep, and on a frame too big for the caches streams the whole cache lines of its spans.
 
 #include "platform/Blit.h"
 
@@ -390,7 +392,8 @@ void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip) {
 namespace {
 
 // The bands of a pixman region, one at a time: the rectangles sharing a top (and a bottom),
-// sorted by x and disjoint.
+// sorted by x and disjoint. A band's end is found when first asked for, or handed over by a walk
+// that found it on the way (SameSpans), so no rectangle is read more often than it must be.
 class BandCursor {
 public:
     explicit BandCursor(const Region& region) {
@@ -398,46 +401,71 @@ public:
         boxes_ = pixman_region32_rectangles(const_cast<pixman_region32*>(region.Native()), &count);
         band_ = boxes_;
         end_ = boxes_ + count;
-        Settle();
     }
     bool Done() const { return band_ == end_; }
     int Top() const { return band_->y1; }
     int Bottom() const { return band_->y2; }
     const pixman_box32_t* Begin() const { return band_; }
-    const pixman_box32_t* End() const { return bandEnd_; }
+    const pixman_box32_t* Last() const { return end_; }
+    const pixman_box32_t* End() {
+        if (!bandEnd_) {
+            bandEnd_ = band_;
+            while (bandEnd_ != end_ && bandEnd_->y1 == band_->y1) ++bandEnd_;
+        }
+        return bandEnd_;
+    }
+    void SetEnd(const pixman_box32_t* end) { bandEnd_ = end; }
     // Moves past the bands that end at or above y.
     void SkipTo(int y) {
         while (!Done() && band_->y2 <= y) {
-            band_ = bandEnd_;
-            Settle();
+            band_ = End();
+            bandEnd_ = nullptr;
         }
     }
 
 private:
-    void Settle() {
-        bandEnd_ = band_;
-        while (bandEnd_ != end_ && bandEnd_->y1 == band_->y1) ++bandEnd_;
-    }
     const pixman_box32_t* boxes_ = nullptr;
     const pixman_box32_t* band_ = nullptr;
-    const pixman_box32_t* bandEnd_ = nullptr;
+    const pixman_box32_t* bandEnd_ = nullptr; // null until known
     const pixman_box32_t* end_ = nullptr;
 };
+
+// Walks two bands side by side while their rectangles span the same columns. Returns true when
+// they do throughout (and settles both ends); otherwise leaves b and n at the first pair that
+// differs, everything before which covers the same pixels in both.
+bool SameSpans(BandCursor& before, BandCursor& now, const pixman_box32_t*& b,
+               const pixman_box32_t*& n) {
+    b = before.Begin();
+    n = now.Begin();
+    const pixman_box32_t* const bLast = before.Last();
+    const pixman_box32_t* const nLast = now.Last();
+    const int bTop = b->y1, nTop = n->y1;
+    for (;;) {
+        const bool bIn = b != bLast && b->y1 == bTop;
+        const bool nIn = n != nLast && n->y1 == nTop;
+        if (!bIn || !nIn) {
+            if (bIn || nIn) return false;
+            before.SetEnd(b);
+            now.SetEnd(n);
+            return true;
+        }
+        if (b->x1 != n->x1 || b->x2 != n->x2) return false;
+        ++b;
+        ++n;
+    }
+}
 
 struct RowSpan {
     int X0, X1;
 };
 
-// The parts of [0, width) covered by exactly one of two bands' rectangle lists: gained (in now,
-// not in before) and lost (the other way round). A null list is an empty band.
-void SpanChange(const BandCursor* before, const BandCursor* now, int width,
-                std::vector<RowSpan>& gained, std::vector<RowSpan>& lost) {
+// The parts of [0, width) covered by exactly one of two lists of rectangles: gained (in now, not
+// in before) and lost (the other way round). An empty range is an empty band.
+void SpanChange(const pixman_box32_t* b, const pixman_box32_t* bEnd, const pixman_box32_t* n,
+                const pixman_box32_t* nEnd, int width, std::vector<RowSpan>& gained,
+                std::vector<RowSpan>& lost) {
     gained.clear();
     lost.clear();
-    const pixman_box32_t* b = before ? before->Begin() : nullptr;
-    const pixman_box32_t* bEnd = before ? before->End() : nullptr;
-    const pixman_box32_t* n = now ? now->Begin() : nullptr;
-    const pixman_box32_t* nEnd = now ? now->End() : nullptr;
     const auto emit = [width](std::vector<RowSpan>& out, int x0, int x1) {
         x0 = std::max(x0, 0);
         x1 = std::min(x1, width);
@@ -476,6 +504,36 @@ void SpanChange(const BandCursor* before, const BandCursor* now, int width,
     }
 }
 
+// Whether StreamPixels(d, …, n) writes d's cache line past the caches.
+inline bool StreamsFirstLine(const Pixel* d, std::size_t n) {
+    return reinterpret_cast<std::uintptr_t>(d) % 64 == 0 && n >= 64 / sizeof(Pixel);
+}
+
+// Copies n pixels to a frame that outgrows the caches: the whole cache lines inside the span are
+// written past the caches (no line is read only to be overwritten), the ragged ends as usual.
+inline void StreamPixels(Pixel* d, const Pixel* s, std::size_t n) {
+    constexpr std::size_t kLinePixels = 64 / sizeof(Pixel);
+    const auto address = reinterpret_cast<std::uintptr_t>(d);
+    const std::size_t head = (64 - address % 64) % 64 / sizeof(Pixel);
+    if (address % sizeof(Pixel) != 0 || n < head + kLinePixels) {
+        CopyPixels(d, s, n);
+        return;
+    }
+    CopyPixels(d, s, head);
+    std::size_t i = head;
+    for (; i + kLinePixels <= n; i += kLinePixels) {
+        const auto* from = reinterpret_cast<const __m128i*>(s + i);
+        auto* to = reinterpret_cast<__m128i*>(d + i);
+        const __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
+        const __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);
+        _mm_stream_si128(to, p0);
+        _mm_stream_si128(to + 1, p1);
+        _mm_stream_si128(to + 2, p2);
+        _mm_stream_si128(to + 3, p3);
+    }
+    CopyPixels(d + i, s + i, n - i);
+}
+
 } // namespace
 
 void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
@@ -484,6 +542,9 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
     const int width = std::min({dest.Width(), inside.Width(), outside.Width()});
     const int height = std::min({dest.Height(), inside.Height(), outside.Height()});
     if (width <= 0 || height <= 0) return;
+    const bool stream = static_cast<std::size_t>(dest.Width()) *
+                            static_cast<std::size_t>(dest.Height()) * sizeof(Pixel) >=
+                        kStreamingBytes;
     BandCursor was(before), is(now);
     std::vector<RowSpan> gained, lost;
     int y = 0;
@@ -497,20 +558,40 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
         int next = height;
         if (!was.Done()) next = std::min(next, inWas ? was.Bottom() : was.Top());
         if (!is.Done()) next = std::min(next, inIs ? is.Bottom() : is.Top());
+        if (inWas && inIs) {
+            const pixman_box32_t *b = nullptr, *n = nullptr;
+            if (SameSpans(was, is, b, n)) {
+                gained.clear();
+                lost.clear();
+            } else {
+                SpanChange(b, was.End(), n, is.End(), width, gained, lost);
+            }
+        } else if (inWas) {
+            SpanChange(was.Begin(), was.End(), nullptr, nullptr, width, gained, lost);
+        } else if (inIs) {
+            SpanChange(nullptr, nullptr, is.Begin(), is.End(), width, gained, lost);
+        }
         if (inWas || inIs) {
-            SpanChange(inWas ? &was : nullptr, inIs ? &is : nullptr, width, gained, lost);
             for (int row = y; row < next && !(gained.empty() && lost.empty()); ++row) {
                 // The spans are narrow and far apart, so each one waits on memory: ask for the
                 // same spans a few rows down while this row is copied.
                 const int ahead = row + kRowsAhead < next ? row + kRowsAhead : -1;
                 const auto copy = [&](const std::vector<RowSpan>& spans, const Bitmap& from) {
                     for (const RowSpan& s : spans) {
+                        const auto count = static_cast<std::size_t>(s.X1 - s.X0);
                         if (ahead >= 0) {
                             __builtin_prefetch(from.Row(ahead) + s.X0);
-                            __builtin_prefetch(dest.Row(ahead) + s.X0, 1);
+                            // A line about to be streamed is not fetched at all.
+                            const Pixel* later = dest.Row(ahead) + s.X0;
+                            if (!stream || !StreamsFirstLine(later, count))
+                                __builtin_prefetch(later, 1);
                         }
-                        CopyPixels(dest.Row(row) + s.X0, from.Row(row) + s.X0,
-                                   static_cast<std::size_t>(s.X1 - s.X0));
+                        Pixel* to = dest.Row(row) + s.X0;
+                        const Pixel* in = from.Row(row) + s.X0;
+                        if (stream)
+                            StreamPixels(to, in, count);
+                        else
+                            CopyPixels(to, in, count);
                     }
                 };
                 copy(gained, inside);
@@ -519,6 +600,7 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
         }
         y = next;
     }
+    if (stream) _mm_sfence(); // ordered before whatever tells another thread the frame is ready
 }
 
 void TileBitmap(Bitmap& dest, const TRect& r, const Bitmap& tile) {

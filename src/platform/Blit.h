@@ -5,6 +5,7 @@
 // a view (a Bitmap converts to one); a copy from a bitmap onto itself must be given the whole
 // bitmap as its destination, not a part of it.
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/Bitmap.h"
@@ -53,6 +54,10 @@ void StretchRect(BitmapView dest, const TRect& destRect, const Bitmap& src, cons
 
 // Draws src unscaled at (0, 0) onto dest, changing only the pixels inside clip.
 void DrawThroughRegion(Bitmap& dest, const Bitmap& src, const Region& clip);
+
+// A frame of at least this many bytes outgrows the caches that would keep it for the window's
+// copy: writers stream its whole cache lines past the caches rather than read each line first.
+inline constexpr std::size_t kStreamingBytes = std::size_t{16} << 20;
 
 // Turns a frame that shows inside within before (and outside elsewhere) into one that shows
 // inside within now: inside is drawn where now holds and before does not, outside where before

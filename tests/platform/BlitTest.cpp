@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imagesaver {
@@ -434,6 +436,49 @@ TEST(Blit, DrawRegionChangeDrawsExactlyTheDifference) {
                                                              : outside.At(x, y);
                 ASSERT_EQ(dest.At(x, y), expected) << "round " << round << " at " << x << "," << y;
             }
+    }
+}
+
+// A frame too big for the caches is written partly past them: spans of every width and every
+// alignment to a cache line, grids whose bands repeat from one region to the other, and bands
+// that differ only after a long alike start must still change exactly the difference.
+TEST(Blit, DrawRegionChangeOfAFrameWrittenPastTheCaches) {
+    constexpr int kWidth = 4096, kHeight = 1024; // 16 MB: the frame streams
+    std::mt19937 rng(11);
+    const Bitmap inside = Numbered(kWidth, kHeight);
+    const Bitmap outside = Numbered(kWidth, kHeight, 0xff800000u);
+    RegionBuilder grid, grown, scattered;
+    for (int y = 0; y < kHeight; y += 10) {
+        for (int x = 0; x < kWidth; x += 10) grid.Add({x, y, x + 5, y + 5});
+        const int from = std::uniform_int_distribution<int>(0, kWidth - 1)(rng);
+        grown.Add({from, y, std::min(kWidth, from + 5 + y % 300), y + 5});
+    }
+    for (int i = 0; i < 3000; ++i) {
+        const int x = std::uniform_int_distribution<int>(-20, kWidth)(rng);
+        const int y = std::uniform_int_distribution<int>(-3, kHeight)(rng);
+        scattered.Add({x, y, x + std::uniform_int_distribution<int>(1, 300)(rng),
+                       y + std::uniform_int_distribution<int>(1, 12)(rng)});
+    }
+    const Region bars = grid.Build();
+    Region barsGrown = bars;
+    barsGrown.Union(grown.Build());
+    Region barsScattered = bars;
+    barsScattered.Union(scattered.Build());
+    const std::pair<const Region*, const Region*> cases[] = {
+        {&bars, &barsGrown}, {&barsGrown, &bars}, {&bars, &barsScattered}, {&barsScattered, &bars}};
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const auto [before, now] = cases[c];
+        Bitmap dest(kWidth, kHeight, kFill);
+        Bitmap expected = dest;
+        Region gained = *now, lost = *before;
+        gained.Subtract(*before);
+        lost.Subtract(*now);
+        DrawThroughRegion(expected, inside, gained);
+        DrawThroughRegion(expected, outside, lost);
+        DrawRegionChange(dest, inside, outside, *before, *now);
+        for (int y = 0; y < kHeight; ++y)
+            ASSERT_TRUE(std::equal(dest.Row(y), dest.Row(y) + kWidth, expected.Row(y)))
+                << "case " << c << " row " << y;
     }
 }
 
