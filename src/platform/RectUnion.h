@@ -10,8 +10,10 @@
 
 namespace imagesaver {
 
-// Empty rectangles are skipped. The cost is the number of distinct top and bottom edges times
-// the rectangles alive between two of them, plus a sort.
+// Empty rectangles are skipped. The cost is the intervals between distinct left and right edges
+// that each rectangle covers, twice, plus one word per 64 intervals for every band written.
 std::vector<TRect> BandedUnion(std::span<const TRect> rects);
+// The same into out, whose storage a caller building regions frame after frame keeps.
+void BandedUnion(std::span<const TRect> rects, std::vector<TRect>& out);
 
 } // namespace imagesaver

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <new>
 #include <pixman.h>
 #include <stdexcept>
@@ -125,8 +126,8 @@ Region& Region::operator=(Region&& other) noexcept {
 
 namespace {
 
-// Rectangles already banded, sorted, separated and coalesced go to pixman in one call, whose
-// validation then finds nothing to sort out of order and nothing to unite.
+// Rectangles already banded, sorted and separated go to pixman in one call, whose validation
+// then finds nothing to sort out of order and nothing to unite.
 Region FromBanded(const std::vector<TRect>& banded) {
     Region result;
     if (banded.empty()) return result;
@@ -144,17 +145,60 @@ Region FromBanded(const std::vector<TRect>& banded) {
     return result;
 }
 
+// Rectangles that already keep every invariant above (BandedUnion's output) are exactly the form
+// pixman keeps a region in: its header lays a region's boxes out right after their count, in one
+// block from malloc that pixman frees, with no block at all for a single rectangle. The block is
+// filled directly, because pixman's own init_rects would validate the boxes anew, band by band, at
+// several times the cost of building them. Tests hold every built region to pixman's own
+// self-check and to the union taken one rectangle at a time.
+Region FromCanonical(const std::vector<TRect>& banded) {
+    Region result;
+    if (banded.empty()) return result;
+    pixman_region32* native = result.Native();
+    if (banded.size() == 1) {
+        const TRect& r = banded.front();
+        pixman_region32_fini(native);
+        pixman_region32_init_rect(native, r.Left, r.Top, static_cast<unsigned>(r.Right - r.Left),
+                                  static_cast<unsigned>(r.Bottom - r.Top));
+        return result;
+    }
+    if (banded.size() > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("region has too many rectangles");
+    auto* data = static_cast<pixman_region32_data_t*>(
+        std::malloc(sizeof(pixman_region32_data_t) + banded.size() * sizeof(pixman_box32_t)));
+    if (data == nullptr) throw std::bad_alloc();
+    data->size = static_cast<long>(banded.size());
+    data->numRects = static_cast<long>(banded.size());
+    auto* boxes = reinterpret_cast<pixman_box32_t*>(data + 1);
+    int left = banded.front().Left, right = banded.front().Right;
+    for (std::size_t i = 0; i < banded.size(); ++i) {
+        const TRect& r = banded[i];
+        boxes[i] = {r.Left, r.Top, r.Right, r.Bottom};
+        left = std::min(left, r.Left);
+        right = std::max(right, r.Right);
+    }
+    pixman_region32_fini(native);
+    native->extents = {left, banded.front().Top, right, banded.back().Bottom};
+    native->data = data;
+    return result;
+}
+
 } // namespace
 
 // pixman's own init_rects sorts and then unites overlapping rectangles band by band, which is
-// slow when thousands overlap; our sweep hands it the finished bands instead. The sweep costs
-// the rectangles alive in each band, so a pile of thousands of nested rectangles would make it
-// quadratic: beyond kSweepChunk rectangles it sweeps chunks of rectangles consecutive from the
-// top (so their regions barely overlap) and unites those pairwise, which bounds the cost by the
-// chunk size per rectangle plus the output times the depth of the pairing.
+// slow when thousands overlap; our sweep hands it the finished bands instead. Either of the
+// sweep's two ways costs, at worst (a pile of nested rectangles), the rectangles times their
+// edges: beyond kSweepChunk rectangles it sweeps chunks of rectangles consecutive from the top
+// (so their regions barely overlap) and unites those pairwise, which bounds the cost by the
+// chunk size per rectangle plus the output times the depth of the pairing. The rows and columns
+// of a 4K shred style (1,200 to 2,400 rectangles) take one chunk or two.
 Region Region::FromRects(std::span<const TRect> rects) {
-    constexpr std::size_t kSweepChunk = 1024;
-    if (rects.size() <= kSweepChunk) return FromBanded(BandedUnion(rects));
+    constexpr std::size_t kSweepChunk = 2048;
+    thread_local std::vector<TRect> banded;
+    if (rects.size() <= kSweepChunk) {
+        BandedUnion(rects, banded);
+        return FromCanonical(banded);
+    }
     std::vector<TRect> byTop(rects.begin(), rects.end());
     // Sorted as the sweep wants them, so each chunk passes its own sortedness check.
     const auto topThenLeft = [](const TRect& a, const TRect& b) {
@@ -165,7 +209,8 @@ Region Region::FromRects(std::span<const TRect> rects) {
     std::vector<Region> parts;
     for (std::size_t i = 0; i < byTop.size(); i += kSweepChunk) {
         const std::size_t n = std::min(kSweepChunk, byTop.size() - i);
-        parts.push_back(FromBanded(BandedUnion(std::span<const TRect>(byTop).subspan(i, n))));
+        BandedUnion(std::span<const TRect>(byTop).subspan(i, n), banded);
+        parts.push_back(FromCanonical(banded));
     }
     while (parts.size() > 1) {
         std::vector<Region> next;

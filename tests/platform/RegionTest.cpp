@@ -185,6 +185,54 @@ TEST(Region, FromRectsOfThousandsMatchesUnionOneByOne) {
     EXPECT_EQ(built.Rects(), united.Rects());
 }
 
+// The shapes that steer the sweep each way: ragged columns alive over many bands (counted per
+// interval), thin rows a band each (merged per band), piles of nested rectangles, and the
+// same far apart on both axes, where edges are ranked by sorting rather than by a table.
+TEST(Region, FromRectsOfEveryShapeOfInputMatchesUnionOneByOne) {
+    std::mt19937 rng(5);
+    const auto draw = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    const auto ragged = [&](int scale) {
+        std::vector<TRect> rects;
+        for (int x = 0; x < 300; x += 3) {
+            const int top = draw(0, 90);
+            rects.push_back(
+                {x * scale, top * scale, (x + draw(1, 7)) * scale, draw(top + 1, 120) * scale});
+        }
+        for (int y = 0; y < 120; y += 5)
+            rects.push_back(
+                {draw(-9, 150) * scale, y * scale, draw(150, 310) * scale, (y + 2) * scale});
+        return rects;
+    };
+    const auto rows = [&](int scale) {
+        std::vector<TRect> rects;
+        for (int y = 0; y < 400; y += 2) {
+            const int left = draw(-50, 250);
+            rects.push_back(
+                {left * scale, y * scale, (left + draw(1, 300)) * scale, (y + draw(1, 3)) * scale});
+        }
+        return rects;
+    };
+    const auto nested = [&](int scale) {
+        std::vector<TRect> rects;
+        for (int i = 0; i < 150; ++i)
+            rects.push_back(
+                {(i + draw(0, 2)) * scale, (i / 2) * scale, (400 - i) * scale, (300 - i) * scale});
+        std::shuffle(rects.begin(), rects.end(), rng);
+        return rects;
+    };
+    for (const int scale : {1, 40000}) {
+        for (const std::vector<TRect>& rects : {ragged(scale), rows(scale), nested(scale)}) {
+            Region united;
+            for (const TRect& r : rects) united.Union(Region(r));
+            const Region built = Region::FromRects(rects);
+            EXPECT_TRUE(built.SelfCheck());
+            EXPECT_EQ(built.Rects(), united.Rects()) << "scale " << scale;
+        }
+    }
+}
+
 TEST(Region, RoundRectCornersFollowCentreSampling) {
     // A 4 × 4 circle: the corner pixels' centres lie 1.5√2 from the centre, outside radius 2.
     EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 4, 4}, 4, 4), {0, 0, 4, 4}),
