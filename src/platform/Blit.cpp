@@ -573,14 +573,22 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
         }
         if (inWas || inIs) {
             for (int row = y; row < next && !(gained.empty() && lost.empty()); ++row) {
-                // The spans are narrow and far apart, so each one waits on memory: ask for the
-                // same spans a few rows down while this row is copied.
+                // The spans are far apart, so each one waits on memory: ask for the same spans a
+                // few rows down while this row is copied.
                 const int ahead = row + kRowsAhead < next ? row + kRowsAhead : -1;
                 const auto copy = [&](const std::vector<RowSpan>& spans, const Bitmap& from) {
                     for (const RowSpan& s : spans) {
                         const auto count = static_cast<std::size_t>(s.X1 - s.X0);
                         if (ahead >= 0) {
-                            __builtin_prefetch(from.Row(ahead) + s.X0);
+                            // Every line of the source span: a wide span's later lines would
+                            // otherwise each wait, its row a new page to the hardware's prefetch.
+                            const auto first =
+                                reinterpret_cast<std::uintptr_t>(from.Row(ahead) + s.X0);
+                            const auto last =
+                                reinterpret_cast<std::uintptr_t>(from.Row(ahead) + s.X1 - 1);
+                            for (std::uintptr_t line = first & ~std::uintptr_t{63}; line <= last;
+                                 line += 64)
+                                __builtin_prefetch(reinterpret_cast<const void*>(line));
                             // A line about to be streamed is not fetched at all.
                             const Pixel* later = dest.Row(ahead) + s.X0;
                             if (!stream || !StreamsFirstLine(later, count))
