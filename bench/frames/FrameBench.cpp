@@ -25,6 +25,7 @@
 #include "platform/BandPool.h"
 #include "platform/Blit.h"
 #include "platform/CpuFeatures.h"
+#include "platform/HeapReuse.h"
 #include "platform/Random.h"
 
 namespace imagesaver {
@@ -248,6 +249,7 @@ void DrawChange(benchmark::State& state, int style) {
 
 int main(int argc, char** argv) {
     using namespace imagesaver;
+    KeepFrameMemoryForReuse(); // as the saver and the tool do
     for (const Size& size : kSizes) {
         benchmark::RegisterBenchmark((std::string("memcpy/") + size.Name).c_str(), Memcpy, size)
             ->Unit(benchmark::kMillisecond);
@@ -277,7 +279,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("change/" + std::to_string(style) + "/4K/50").c_str(),
                                      DrawChange, style)
             ->Unit(benchmark::kMillisecond);
-    for (int style : {65, 84, 93, 99, 100, 109, 117, 123, 125, 127})
+    for (int style : {65, 76, 84, 93, 99, 100, 109, 117, 123, 125, 127})
         for (int progress : {25, 50, 75})
             benchmark::RegisterBenchmark(
                 ("region/" + std::to_string(style) + "/4K/" + std::to_string(progress)).c_str(),

@@ -2,6 +2,7 @@
 
 #include "app/FrontEnd.h"
 #include "platform/FileSystem.h"
+#include "platform/HeapReuse.h"
 #include "runtime/qt/ForeignWindow.h"
 #include "startup/EntrySequence.h"
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    imagesaver::KeepFrameMemoryForReuse();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // A screen-saver daemon that sets XSCREENSAVER_WINDOW and passes no switch wants the show in
     // that window; the settings dialog would open on top of its screen instead.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/HeapReuse.h"
 #include "tool/ToolCommand.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr void (*kCommands[])(CLI::App&) = {
 } // namespace
 
 int main(int argc, char** argv) {
+    imagesaver::KeepFrameMemoryForReuse();
     CLI::App app{"imagesaver-tool: inspect a saver's settings, effects and pictures"};
     app.require_subcommand(1);
     for (auto add : kCommands) add(app);
