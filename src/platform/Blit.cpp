@@ -30,7 +30,9 @@
 // of every destination column once per call (or once per run, when the caller keeps the table
 // in a StretchColumns for pictures moved one row at a time), then per row either memcpy the
 // previous output row (same source row), memcpy the source row (1:1 columns), or gather through
-// the table (eight pixels at a time with AVX2 where the processor has it).
+// the table (eight pixels at a time with AVX2 where the processor has it: by permuting sixteen
+// neighbouring pixels when the eight indices fall among them, else by the gather instruction
+// where it is fast).
 // DrawThroughRegion walks pixman's bands row by row and copies each span, inlining narrow spans;
 // a band of full rows of equally wide bitmaps is one block copy. DrawRegionChange walks the bands
 // of two regions side by side, passing over bands that span the same columns in both without a
@@ -99,28 +101,53 @@ inline void CopyPixels(Pixel* d, const Pixel* s, std::size_t n) {
     }
 }
 
-// out[i] = in[index[i]]: the inner loop of every scaled copy. Plain x86-64 has no vector gather;
-// where the processor has AVX2 its gather instruction fetches eight pixels at a time.
-__attribute__((target("avx2"))) void GatherAvx2(Pixel* out, const Pixel* in, const int* index,
-                                                std::size_t n) {
+// out[i] = in[index[i]]: the inner loop of every scaled copy; in holds inWidth pixels. Plain
+// x86-64 has no vector gather. Where the processor has AVX2, eight indices that fall within
+// sixteen neighbouring pixels (every enlargement, and reductions to half size: a stretch's
+// indices are monotone) take two loads and two permutations; others go through the gather
+// instruction where it is fast, else one pixel at a time.
+template <bool fastGather>
+__attribute__((target("avx2"))) void GatherAvx2(Pixel* out, const Pixel* in, int inWidth,
+                                                const int* index, std::size_t n) {
+    const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
-        const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        const int lo = std::min(index[i], index[i + 7]);
+        const __m256i near = _mm256_sub_epi32(at, _mm256_set1_epi32(lo));
+        // Every index within [lo, lo + 16): its difference, taken unsigned, is at most 15.
+        const bool window =
+            lo + 16 <= inWidth &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(near, fifteen), near)) == -1;
+        if (window) {
+            // The permutation reads the low three bits of each difference; the fourth picks
+            // the half.
+            const auto* from = reinterpret_cast<const __m256i*>(in + lo);
+            const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(from), near);
+            const __m256i high = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(from + 1), near);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(near, seven)));
+        } else if constexpr (fastGather) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                _mm256_i32gather_epi32(reinterpret_cast<const int*>(in), at, 4));
+        } else {
+            for (std::size_t k = i; k < i + 8; ++k) out[k] = in[index[k]];
+        }
     }
     for (; i < n; ++i) out[i] = in[index[i]];
 }
 
-void GatherPlain(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
+void GatherPlain(Pixel* out, const Pixel* in, int, const int* index, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = in[index[i]];
 }
 
 // Chosen on first use rather than at static initialization, so a copy made while other files'
 // statics are being initialized finds it ready.
-void Gather(Pixel* out, const Pixel* in, const int* index, std::size_t n) {
-    static const auto gather = HasAvx2() ? GatherAvx2 : GatherPlain;
-    gather(out, in, index, n);
+void Gather(Pixel* out, const Pixel* in, int inWidth, const int* index, std::size_t n) {
+    static const auto gather = !HasAvx2()        ? GatherPlain
+                               : HasFastGather() ? GatherAvx2<true>
+                                                 : GatherAvx2<false>;
+    gather(out, in, inWidth, index, n);
 }
 
 // The unscaled copy of srcRect of src to (x, y) of dest, clipped to both.
@@ -305,7 +332,7 @@ void Stretch(BitmapView dest, i64 dx, i64 dy, i64 dw, i64 dh, const Bitmap& src,
                 const Pixel* last = in + c0;
                 for (std::size_t i = 0; i < n; ++i) out[i] = last[-static_cast<std::ptrdiff_t>(i)];
             } else {
-                Gather(out, in, columns, n);
+                Gather(out, in, from->Width(), columns, n);
             }
         }
         previous = out;

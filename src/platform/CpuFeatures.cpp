@@ -11,4 +11,13 @@ bool HasAvx2() {
 #endif
 }
 
+bool HasFastGather() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool fast = HasAvx2() && __builtin_cpu_is("intel");
+    return fast;
+#else
+    return false;
+#endif
+}
+
 } // namespace imagesaver

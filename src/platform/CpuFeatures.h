@@ -8,4 +8,9 @@ namespace imagesaver {
 // AVX2 (32-byte integer vectors); false on other architectures.
 bool HasAvx2();
 
+// Whether the AVX2 gather instruction beats eight plain loads. It does on Intel's processors;
+// AMD's up to Zen 4 run it as a long microcoded sequence (their compiler tuning avoids it too),
+// and there the plain loop of a downscaled copy is a quarter faster.
+bool HasFastGather();
+
 } // namespace imagesaver
