@@ -126,25 +126,6 @@ Region& Region::operator=(Region&& other) noexcept {
 
 namespace {
 
-// Rectangles already banded, sorted and separated go to pixman in one call, whose validation
-// then finds nothing to sort out of order and nothing to unite.
-Region FromBanded(const std::vector<TRect>& banded) {
-    Region result;
-    if (banded.empty()) return result;
-    if (banded.size() > static_cast<std::size_t>(INT_MAX))
-        throw std::length_error("region has too many rectangles");
-    std::vector<pixman_box32_t> boxes;
-    boxes.reserve(banded.size());
-    for (const TRect& r : banded) boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
-    pixman_region32* native = result.Native();
-    pixman_region32_fini(native);
-    if (!pixman_region32_init_rects(native, boxes.data(), static_cast<int>(boxes.size()))) {
-        pixman_region32_init(native);
-        throw std::bad_alloc();
-    }
-    return result;
-}
-
 // Rectangles that already keep every invariant above (BandedUnion's output) are exactly the form
 // pixman keeps a region in: its header lays a region's boxes out right after their count, in one
 // block from malloc that pixman frees, with no block at all for a single rectangle. The block is
@@ -180,6 +161,56 @@ Region FromCanonical(const std::vector<TRect>& banded) {
     pixman_region32_fini(native);
     native->extents = {left, banded.front().Top, right, banded.back().Bottom};
     native->data = data;
+    return result;
+}
+
+// Whether rectangles keep every invariant above, read in one pass.
+bool IsCanonical(const std::vector<TRect>& rects) {
+    const auto sameSpan = [](const TRect& a, const TRect& b) {
+        return a.Left == b.Left && a.Right == b.Right;
+    };
+    std::size_t above = 0, aboveEnd = 0; // the band before the present one
+    for (std::size_t band = 0; band < rects.size();) {
+        const int top = rects[band].Top, bottom = rects[band].Bottom;
+        if (top >= bottom) return false;
+        std::size_t end = band;
+        for (; end < rects.size() && rects[end].Top == top; ++end) {
+            const TRect& r = rects[end];
+            if (r.Bottom != bottom || r.Left >= r.Right) return false;
+            if (end > band && r.Left <= rects[end - 1].Right) return false;
+        }
+        if (band > 0) {
+            const int aboveBottom = rects[above].Bottom;
+            if (top < aboveBottom) return false;
+            if (top == aboveBottom && end - band == aboveEnd - above &&
+                std::equal(rects.begin() + static_cast<std::ptrdiff_t>(band),
+                           rects.begin() + static_cast<std::ptrdiff_t>(end),
+                           rects.begin() + static_cast<std::ptrdiff_t>(above), sameSpan))
+                return false;
+        }
+        above = band;
+        aboveEnd = end;
+        band = end;
+    }
+    return true;
+}
+
+// Rectangles in banded order: handed over as they are when they keep every invariant, else to
+// pixman in one call, whose validation then sorts out what is left.
+Region FromBanded(const std::vector<TRect>& banded) {
+    if (IsCanonical(banded)) return FromCanonical(banded);
+    Region result;
+    if (banded.size() > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("region has too many rectangles");
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(banded.size());
+    for (const TRect& r : banded) boxes.push_back({r.Left, r.Top, r.Right, r.Bottom});
+    pixman_region32* native = result.Native();
+    pixman_region32_fini(native);
+    if (!pixman_region32_init_rects(native, boxes.data(), static_cast<int>(boxes.size()))) {
+        pixman_region32_init(native);
+        throw std::bad_alloc();
+    }
     return result;
 }
 

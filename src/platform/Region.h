@@ -27,7 +27,8 @@ public:
     // Built once from many rectangles (empty ones are skipped): O(n log n).
     static Region FromRects(std::span<const TRect> rects);
     // From rectangles already in banded order (by top, then by left; within a band disjoint and
-    // sharing top and bottom; bands disjoint): O(n). Other input is still read right, slowly.
+    // sharing top and bottom; bands disjoint): O(n), and taken as they are when they already
+    // keep every invariant of Region.cpp. Other input is still read right, slowly.
     static Region FromBands(const std::vector<TRect>& banded);
     // Rounded rectangle (L, T, R, B) whose corners are quarter ellipses of width ew and height
     // eh; an ellipse larger than the rectangle is clamped to it.

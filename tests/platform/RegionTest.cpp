@@ -233,6 +233,32 @@ TEST(Region, FromRectsOfEveryShapeOfInputMatchesUnionOneByOne) {
     }
 }
 
+// Rectangles in banded order are taken as they are only when they already are a region's own
+// form; anything short of it is still read right.
+TEST(Region, FromBandsReadsEveryBandedListRight) {
+    const std::vector<std::vector<TRect>> cases{
+        {{0, 0, 4, 2}, {6, 0, 9, 2}, {0, 2, 9, 5}}, // already a region's own form
+        {{0, 0, 4, 2}, {4, 0, 9, 2}},               // touching spans in a band
+        {{0, 0, 4, 2}, {2, 0, 9, 2}},               // overlapping spans in a band
+        {{0, 0, 4, 2}, {0, 2, 4, 3}},               // twin bands one on the other
+        {{0, 0, 4, 2}, {3, 3, 3, 4}, {0, 5, 4, 7}}, // an empty rectangle
+        {{0, 0, 4, 3}, {6, 0, 9, 2}},               // one band, two bottoms
+        {{0, 3, 4, 5}, {0, 0, 4, 2}},               // bands out of order
+        {{0, 0, 4, 3}, {0, 2, 8, 5}},               // bands overlapping
+        {{5, 0, 9, 2}, {0, 0, 4, 2}},               // spans out of order
+        {{0, 0, 4, 2}},                             // one rectangle
+        {},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        Region united;
+        for (const TRect& r : cases[c]) united.Union(Region(r));
+        const Region built = Region::FromBands(cases[c]);
+        EXPECT_TRUE(built.SelfCheck()) << "case " << c;
+        EXPECT_EQ(built.Rects(), united.Rects()) << "case " << c;
+        EXPECT_EQ(built.Extents(), united.Extents()) << "case " << c;
+    }
+}
+
 TEST(Region, RoundRectCornersFollowCentreSampling) {
     // A 4 × 4 circle: the corner pixels' centres lie 1.5√2 from the centre, outside radius 2.
     EXPECT_EQ(Picture(Region::FromRoundRect({0, 0, 4, 4}, 4, 4), {0, 0, 4, 4}),
