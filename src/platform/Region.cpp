@@ -138,9 +138,9 @@ Region FromCanonical(const std::vector<TRect>& banded) {
     pixman_region32* native = result.Native();
     if (banded.size() == 1) {
         const TRect& r = banded.front();
+        const pixman_box32_t box{r.Left, r.Top, r.Right, r.Bottom};
         pixman_region32_fini(native);
-        pixman_region32_init_rect(native, r.Left, r.Top, static_cast<unsigned>(r.Right - r.Left),
-                                  static_cast<unsigned>(r.Bottom - r.Top));
+        pixman_region32_init_with_extents(native, &box);
         return result;
     }
     if (banded.size() > static_cast<std::size_t>(INT_MAX))

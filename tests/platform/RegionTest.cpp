@@ -234,7 +234,7 @@ TEST(Region, FromRectsOfEveryShapeOfInputMatchesUnionOneByOne) {
 }
 
 // Rectangles in banded order are taken as they are only when they already are a region's own
-// form; anything short of it is still read right.
+// form; anything short of it is still read right, as it is by FromRects.
 TEST(Region, FromBandsReadsEveryBandedListRight) {
     const std::vector<std::vector<TRect>> cases{
         {{0, 0, 4, 2}, {6, 0, 9, 2}, {0, 2, 9, 5}}, // already a region's own form
@@ -247,15 +247,18 @@ TEST(Region, FromBandsReadsEveryBandedListRight) {
         {{0, 0, 4, 3}, {0, 2, 8, 5}},               // bands overlapping
         {{5, 0, 9, 2}, {0, 0, 4, 2}},               // spans out of order
         {{0, 0, 4, 2}},                             // one rectangle
+        {{INT_MIN, 0, INT_MAX, 2}},                 // as wide as can be
+        {{INT_MIN, 0, -5, 2}, {5, 0, INT_MAX, 2}, {INT_MIN, 2, INT_MAX, 3}},
         {},
     };
     for (std::size_t c = 0; c < cases.size(); ++c) {
         Region united;
         for (const TRect& r : cases[c]) united.Union(Region(r));
-        const Region built = Region::FromBands(cases[c]);
-        EXPECT_TRUE(built.SelfCheck()) << "case " << c;
-        EXPECT_EQ(built.Rects(), united.Rects()) << "case " << c;
-        EXPECT_EQ(built.Extents(), united.Extents()) << "case " << c;
+        for (const Region& built : {Region::FromBands(cases[c]), Region::FromRects(cases[c])}) {
+            EXPECT_TRUE(built.SelfCheck()) << "case " << c;
+            EXPECT_EQ(built.Rects(), united.Rects()) << "case " << c;
+            EXPECT_EQ(built.Extents(), united.Extents()) << "case " << c;
+        }
     }
 }
 
