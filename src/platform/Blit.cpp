@@ -609,13 +609,12 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
                         if (ahead >= 0) {
                             // Every line of the source span: a wide span's later lines would
                             // otherwise each wait, its row a new page to the hardware's prefetch.
-                            const auto first =
-                                reinterpret_cast<std::uintptr_t>(from.Row(ahead) + s.X0);
-                            const auto last =
-                                reinterpret_cast<std::uintptr_t>(from.Row(ahead) + s.X1 - 1);
-                            for (std::uintptr_t line = first & ~std::uintptr_t{63}; line <= last;
-                                 line += 64)
-                                __builtin_prefetch(reinterpret_cast<const void*>(line));
+                            const auto* line =
+                                reinterpret_cast<const char*>(from.Row(ahead) + s.X0);
+                            const std::size_t skew = reinterpret_cast<std::uintptr_t>(line) % 64;
+                            __builtin_prefetch(line);
+                            for (std::size_t at = 64 - skew; at < count * sizeof(Pixel); at += 64)
+                                __builtin_prefetch(line + at);
                             // A line about to be streamed is not fetched at all.
                             const Pixel* later = dest.Row(ahead) + s.X0;
                             if (!stream || !StreamsFirstLine(later, count))
