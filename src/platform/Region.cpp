@@ -133,16 +133,10 @@ namespace {
 // several times the cost of building them. Tests hold every built region to pixman's own
 // self-check and to the union taken one rectangle at a time.
 Region FromCanonical(const std::vector<TRect>& banded) {
+    if (banded.empty()) return Region();
+    if (banded.size() == 1) return Region(banded.front());
     Region result;
-    if (banded.empty()) return result;
     pixman_region32* native = result.Native();
-    if (banded.size() == 1) {
-        const TRect& r = banded.front();
-        const pixman_box32_t box{r.Left, r.Top, r.Right, r.Bottom};
-        pixman_region32_fini(native);
-        pixman_region32_init_with_extents(native, &box);
-        return result;
-    }
     if (banded.size() > static_cast<std::size_t>(INT_MAX))
         throw std::length_error("region has too many rectangles");
     auto* data = static_cast<pixman_region32_data_t*>(

@@ -123,6 +123,12 @@ void TTavelscreenWidget::SyncOpacity() {
 
 namespace {
 
+// A logical size in device pixels: every pixel the widget partly covers.
+QSize DeviceSizeOf(int width, int height, qreal ratio) {
+    return {static_cast<int>(std::ceil(width * ratio)),
+            static_cast<int>(std::ceil(height * ratio))};
+}
+
 // The image a painter draws into, as a view of at most width × height pixels whose origin is
 // the painter's (0, 0): only a raster image of our pixel layout (an opaque pixel reads the
 // same in all three formats) reached at a whole-pixel offset, in device pixels.
@@ -236,8 +242,8 @@ bool TTavelscreenWidget::DrawPresented(QPainter& painter, qreal ratio,
     if (framesPresented_ == 0 || !control_.PlainScene()) return false;
     // Only a target of exactly the control's size: a larger one would keep pixels undrawn.
     const QPaintDevice* target = painter.device();
-    if (!target || std::ceil(target->width() * ratio) != control_.Width() ||
-        std::ceil(target->height() * ratio) != control_.Height())
+    if (!target || DeviceSizeOf(target->width(), target->height(), ratio) !=
+                       QSize(control_.Width(), control_.Height()))
         return false;
     const std::optional<BitmapView> image =
         PainterImage(painter, ratio, control_.Width(), control_.Height());
@@ -293,9 +299,7 @@ void TTavelscreenWidget::CopyPresentedImage(QImage& into) const {
 }
 
 QSize TTavelscreenWidget::DeviceSize() const {
-    const qreal ratio = Ratio();
-    return {static_cast<int>(std::ceil(width() * ratio)),
-            static_cast<int>(std::ceil(height() * ratio))};
+    return DeviceSizeOf(width(), height(), Ratio());
 }
 
 void TTavelscreenWidget::ForwardBounds() {
