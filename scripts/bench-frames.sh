@@ -2,8 +2,8 @@
 # Builds and runs the frame benchmark, then prints, for every style 0..150, one frame's median
 # time as a multiple of one full-frame memcpy measured in the same run, at 1920×1080 and
 # 3840×2160 (progress 25 / 50 / 75), frames drawn from the previous frame at 4K (Step 4, as the
-# control draws a transition), the drawing of such a frame's change alone, and the region
-# builders alone at 4K.
+# control draws a transition) beside the traffic of the cache lines their change lies in, the
+# drawing of such a frame's change alone, and the region builders alone at 4K.
 # Usage: scripts/bench-frames.sh [extra Google Benchmark arguments]
 #   BUILD_DIR (default build-frames), BENCH_JSON (default $BUILD_DIR/frames-bench.json),
 #   BENCH_REPETITIONS (default 3), BENCH_MIN_TIME (seconds per repetition, default 0.05).
@@ -22,7 +22,7 @@ python3 - "$json" <<'PY'
 import json, statistics, sys
 
 data = json.load(open(sys.argv[1]))
-ratio, cpu, copy_ms, labels, changed = {}, {}, {}, {}, {}
+ratio, cpu, copy_ms, labels, changed, lines, floor = {}, {}, {}, {}, {}, {}, {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") != "median":
         continue
@@ -31,6 +31,8 @@ for b in data["benchmarks"]:
     if name.startswith("next/"):
         ratio[name] = b["x_memcpy"]
         changed[name] = b.get("changed")
+        lines[name] = b.get("lines")
+        floor[name] = b.get("floor_x")
     if "x_memcpy" in b and not name.startswith("next/"):
         ratio[name] = b["x_memcpy"]
         copy_ms.setdefault(name.split("/")[2], []).append(b["memcpy_ms"])
@@ -63,12 +65,16 @@ if worst:
 
 nexts = sorted((k for k in ratio if k.startswith("next/")), key=lambda k: int(k.split("/")[1]))
 if nexts:
-    print("\nat 4K, progress 50, drawn from the frame at 46 (x one frame's memcpy; the share of")
-    print("pixels whose source changed since that frame, the floor of what it must write):")
+    print("\nat 4K, progress 50, drawn from the frame at 46 (x one frame's memcpy), the share of")
+    print("pixels whose source changed since that frame, the share of the frame's cache lines they")
+    print("lie in, and what copying those lines alone costs (x memcpy), the memory traffic any")
+    print("drawing of that change has to make:")
+    print(f"  {'':>3} {'':<52} {'frame':>6} {'changed':>8} {'lines':>6} {'lines only':>10}")
     for k in nexts:
         style = k.split("/")[1]
-        print(f"  {style:>3} {labels.get(style, ''):<52} {ratio[k]:5.3f}  changed "
-              f"{changed.get(k) or 0:5.3f}")
+        fl = floor.get(k)
+        print(f"  {style:>3} {labels.get(style, ''):<52} {ratio[k]:6.3f} {changed.get(k) or 0:8.3f} "
+              f"{lines.get(k) or 0:6.3f} {'' if fl is None else f'{fl:10.3f}'}")
 
 changes = sorted((k for k in cpu if k.startswith("change/")), key=lambda k: int(k.split("/")[1]))
 if changes and "4K" in baseline:

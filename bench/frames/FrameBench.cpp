@@ -117,12 +117,75 @@ void Frame(benchmark::State& state, Size size, int style, int progress) {
 // A frame drawn from the previous one (FrameMemory) at Step 4, as the control draws the frames
 // of a transition, as a multiple of one full-frame memcpy timed in the same loop. The previous
 // frame is drawn untimed before each timed one, so the random styles draw anew each time.
-// "changed" is the share of the frame's pixels whose source changed (the floor of what such a
-// frame must write), from the revealed sets the memory keeps.
+// "changed" is the share of the frame's pixels whose source changed, from the revealed sets the
+// memory keeps, and "lines" the share of its 64-byte lines those pixels lie in. "floor_x" is
+// what copying those lines alone costs, cold, in address order, as a multiple of a memcpy timed
+// just before it: the lines that change whole streamed, the others read and written (a line
+// that keeps some of its pixels must be read before it is written). It is the memory traffic
+// any drawing of that change has to make, without finding the change or waiting on it.
 double Area(const Region& r) {
     double a = 0;
     for (const TRect& t : r.Rects()) a += static_cast<double>(RectWidth(t)) * RectHeight(t);
     return a;
+}
+
+// The lines of a frame w pixels wide that hold changed pixels, in address order, as pixel
+// offsets; Whole marks the lines all of whose pixels changed.
+struct TouchedLine {
+    std::size_t Offset;
+    bool Whole;
+};
+
+std::vector<TouchedLine> LinesTouched(const Region& grew, const Region& shrank, int w, int h) {
+    constexpr std::size_t kLinePixels = 64 / sizeof(Pixel);
+    const auto width = static_cast<std::size_t>(w);
+    const std::size_t perRow = (width + kLinePixels - 1) / kLinePixels;
+    std::vector<std::uint8_t> changed(perRow * static_cast<std::size_t>(h), 0); // pixels a line
+    for (const Region* r : {&grew, &shrank})
+        for (const TRect& t : r->Rects())
+            for (auto y = static_cast<std::size_t>(t.Top); y < static_cast<std::size_t>(t.Bottom);
+                 ++y) {
+                const auto right = static_cast<std::size_t>(t.Right);
+                for (auto x = static_cast<std::size_t>(t.Left); x < right;) {
+                    const std::size_t end = std::min(right, (x / kLinePixels + 1) * kLinePixels);
+                    changed[y * perRow + x / kLinePixels] += static_cast<std::uint8_t>(end - x);
+                    x = end;
+                }
+            }
+    std::vector<TouchedLine> lines;
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (changed[i] > 0)
+            lines.push_back(
+                {i / perRow * width + i % perRow * kLinePixels, changed[i] == kLinePixels});
+    return lines;
+}
+
+void CopyLines(Pixel* d, const Pixel* s, const std::vector<TouchedLine>& lines) {
+    constexpr std::size_t kAhead = 32; // lines asked for early, so that none waits
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + kAhead < lines.size()) {
+            const TouchedLine& later = lines[i + kAhead];
+            __builtin_prefetch(s + later.Offset);
+            if (!later.Whole) __builtin_prefetch(d + later.Offset, 1);
+        }
+        const TouchedLine& l = lines[i];
+        const auto* from = reinterpret_cast<const __m128i*>(s + l.Offset);
+        auto* to = reinterpret_cast<__m128i*>(d + l.Offset);
+        const __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
+        const __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);
+        if (l.Whole) {
+            _mm_stream_si128(to, p0);
+            _mm_stream_si128(to + 1, p1);
+            _mm_stream_si128(to + 2, p2);
+            _mm_stream_si128(to + 3, p3);
+        } else {
+            _mm_storeu_si128(to, p0);
+            _mm_storeu_si128(to + 1, p1);
+            _mm_storeu_si128(to + 2, p2);
+            _mm_storeu_si128(to + 3, p3);
+        }
+    }
+    _mm_sfence();
 }
 
 void NextFrame(benchmark::State& state, Size size, int style, int progress) {
@@ -142,6 +205,9 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
     double copySeconds = 0;
     double frameSeconds = 0;
     double changed = 0;
+    double lineShare = 0;
+    double floorSeconds = 0;
+    double floorCopySeconds = 0;
     SetRandSeed(1);
     for (auto _ : state) {
         st.Progress = progress - 4;
@@ -165,12 +231,29 @@ void NextFrame(benchmark::State& state, Size size, int style, int progress) {
             grew.Subtract(before);
             shrank.Subtract(memory.Shown);
             changed += (Area(grew) + Area(shrank)) / (static_cast<double>(size.W) * size.H);
+            const std::vector<TouchedLine> lines = LinesTouched(grew, shrank, size.W, size.H);
+            lineShare +=
+                static_cast<double>(lines.size()) * 16 / (static_cast<double>(size.W) * size.H);
+            if (size.W % 16 == 0) { // rows of whole lines, as the lines are copied
+                const double t3 = ThreadSeconds();
+                std::memcpy(p.CopyTo.Data(), p.CopyFrom.Data(), bytes);
+                benchmark::ClobberMemory();
+                const double t4 = ThreadSeconds();
+                CopyLines(p.CopyTo.Data(), p.New.Data(), lines);
+                benchmark::ClobberMemory();
+                const double t5 = ThreadSeconds();
+                floorCopySeconds += t4 - t3;
+                floorSeconds += t5 - t4;
+            }
         } else {
             changed += 1;
+            lineShare += 1;
         }
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["changed"] = changed / n;
+    state.counters["lines"] = lineShare / n;
+    if (floorCopySeconds > 0) state.counters["floor_x"] = floorSeconds / floorCopySeconds;
     state.counters["frame_ms"] = frameSeconds / n * 1e3;
     state.counters["memcpy_ms"] = copySeconds / n * 1e3;
     state.counters["x_memcpy"] = copySeconds > 0 ? frameSeconds / copySeconds : 0;
