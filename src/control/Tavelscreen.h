@@ -289,6 +289,9 @@ private:
     std::unique_ptr<Bitmap> FSpareOld; // the last transition's, for the next one's
     std::unique_ptr<Bitmap> FSpareNew;
     FrameMemory FFrameMemory; // what FScreen holds from the last frame, for the next one
+    // The last frame was invalidated in the plain scene over all it changed, so the window shows
+    // FScreen unscaled once it has painted: the next frame need invalidate only its change.
+    bool FWindowHasFrame = false;
     // A frame not yet composed into FScreen: a fade, or a one-pass catalogue frame.
     struct PendingFrame {
         int Progress = -1; // none

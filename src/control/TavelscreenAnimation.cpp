@@ -152,7 +152,16 @@ void TCustomTavelscreen::DrawFrame() {
     Bitmap* const incoming = state.NewImage; // as the engine saw it, whatever its handlers did
     const FrameOutcome outcome = FFrameEngine(state, handlers);
     if (outcome.Finished) FProgress = 100;
-    for (const TRect& r : outcome.Invalidated.View()) InvalidatePictureRect(r);
+    // The invalidations the style makes, or, when the window already shows the frame this one
+    // was drawn from, only what changed: a reveal at 4K then repaints a few strips rather than
+    // the whole picture, with the same pixels on the screen.
+    const bool plain = PlainScene();
+    if (plain && FWindowHasFrame && outcome.Invalidated.Changed && !OnAfterNewFrame) {
+        for (const TRect& r : *outcome.Invalidated.Changed) InvalidatePictureRect(r);
+    } else {
+        for (const TRect& r : outcome.Invalidated.View()) InvalidatePictureRect(r);
+    }
+    FWindowHasFrame = plain && outcome.Composed;
     if (outcome.Composed && !FDestroying && OnAfterNewFrame) {
         // The handler may draw on the frame or the picture: the next frame starts afresh.
         FFrameMemory.Forget();

@@ -12,6 +12,7 @@
 #include "frames/StretchFlip.h"
 #include "frames/StyleKind.h"
 #include "platform/Blit.h"
+#include "platform/ChangeArea.h"
 
 namespace imagesaver {
 
@@ -54,12 +55,15 @@ bool InPlaceShown(const TRectangleCopies& copies, const TBuiltInFrame& f, Region
 
 // Turns the frame the memory describes into the frame described by shown, writing only the
 // pixels whose source differs; false when the memory does not describe the frame buffer's
-// present content for these pictures.
-bool UpdateFromMemory(const FrameMemory& memory, const TBuiltInFrame& f, const Region& shown) {
+// present content for these pictures. invalid.Changed receives the area drawn.
+bool UpdateFromMemory(const FrameMemory& memory, const TBuiltInFrame& f, const Region& shown,
+                      TInvalidRects& invalid) {
     if (!memory.Valid || memory.Screen != f.Screen || memory.OldImage != f.Outgoing ||
         memory.NewImage != f.NewImage)
         return false;
-    DrawRegionChange(*f.Screen, *f.NewImage, *f.Outgoing, memory.Shown, shown);
+    ChangeArea changed;
+    DrawRegionChange(*f.Screen, *f.NewImage, *f.Outgoing, memory.Shown, shown, &changed);
+    invalid.Changed = changed.Take();
     return true;
 }
 
@@ -113,8 +117,9 @@ TInvalidRects RectangleFrame(const TBuiltInFrame& f, const TProgressExtents& m) 
     const TRectangleCopies copies = RectangleStyleCopies(f.Style, m);
     FrameMemory* memory = MemoryOf(f);
     Region shown;
+    TInvalidRects invalid;
     const bool described = memory && InPlaceShown(copies, f, shown);
-    if (!described || !UpdateFromMemory(*memory, f, shown)) {
+    if (!described || !UpdateFromMemory(*memory, f, shown, invalid)) {
         if (memory) memory->Forget(); // while the frame buffer is half drawn
         DrawRectangleCopies(f, copies);
     }
@@ -122,13 +127,12 @@ TInvalidRects RectangleFrame(const TBuiltInFrame& f, const TProgressExtents& m) 
         Remember(*memory, f, std::move(shown));
     else if (f.Memory)
         f.Memory->Forget();
-    TInvalidRects invalid;
     for (int i = 0; i < copies.Count; ++i)
         invalid.Add(copies.Copies[static_cast<std::size_t>(i)].D);
     return invalid;
 }
 
-void RegionFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
+void RegionFrame(const TBuiltInFrame& f, const TProgressExtents& m, TInvalidRects& invalid) {
     // Built at every progress: the random styles' draws are part of the sequence.
     Region region = StyleRegion(f.Style, m, f.Progress);
     FrameMemory* memory = MemoryOf(f);
@@ -142,7 +146,7 @@ void RegionFrame(const TBuiltInFrame& f, const TProgressExtents& m) {
             // clipping the region itself would copy it whole every frame.
             shown = std::move(region);
         }
-        if (UpdateFromMemory(*memory, f, shown)) {
+        if (UpdateFromMemory(*memory, f, shown, invalid)) {
             Remember(*memory, f, std::move(shown));
             return;
         }
@@ -188,10 +192,11 @@ TInvalidRects ComposeBuiltInFrame(const TBuiltInFrame& f) {
     const TProgressExtents m = ProgressExtents(f.NewImage->Bounds(), f.Step, f.Progress);
     // The rectangle and region frames keep the memory up to date; every other frame, and a
     // frame left half drawn by an exception, leaves it cleared.
+    TInvalidRects invalid;
     try {
         switch (StyleKindOf(f.Style)) {
         case StyleKind::Rectangle: return RectangleFrame(f, m);
-        case StyleKind::Region: RegionFrame(f, m); break;
+        case StyleKind::Region: RegionFrame(f, m, invalid); break;
         case StyleKind::Fade:
             if (f.Memory) f.Memory->Forget();
             FadeFrame(f);
@@ -209,7 +214,6 @@ TInvalidRects ComposeBuiltInFrame(const TBuiltInFrame& f) {
         if (f.Memory) f.Memory->Forget();
         throw;
     }
-    TInvalidRects invalid;
     invalid.Add(TRect{0, 0, m.W, m.H});
     return invalid;
 }

@@ -29,7 +29,8 @@ struct TBuiltInFrame {
 };
 
 // Draws the frame; returns the rectangles the frame invalidates: the destination of every copy
-// of a rectangle style in the order they are made, the whole picture for every other style.
+// of a rectangle style in the order they are made, the whole picture for every other style;
+// and, for a frame drawn from the previous one, the area it changed.
 // Throws std::invalid_argument for a missing bitmap, bitmaps of different sizes or a style
 // that is not built in.
 TInvalidRects ComposeBuiltInFrame(const TBuiltInFrame& frame);

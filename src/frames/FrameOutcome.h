@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace imagesaver {
 
@@ -16,6 +18,10 @@ namespace imagesaver {
 struct TInvalidRects {
     std::array<TRect, 4> Rects{};
     int Count = 0;
+    // Set when the frame was drawn from the previous one (FrameMemory): a few rectangles that
+    // cover every pixel whose value differs from the previous frame's (ChangeArea). A window
+    // known to show the previous frame unscaled need repaint only these.
+    std::optional<std::vector<TRect>> Changed;
 
     void Add(const TRect& r) { Rects[static_cast<std::size_t>(Count++)] = r; }
     std::span<const TRect> View() const { return {Rects.data(), static_cast<std::size_t>(Count)}; }

@@ -482,18 +482,14 @@ bool SameSpans(BandCursor& before, BandCursor& now, const pixman_box32_t*& b,
     }
 }
 
-struct RowSpan {
-    int X0, X1;
-};
-
 // The parts of [0, width) covered by exactly one of two lists of rectangles: gained (in now, not
 // in before) and lost (the other way round). An empty range is an empty band.
 void SpanChange(const pixman_box32_t* b, const pixman_box32_t* bEnd, const pixman_box32_t* n,
-                const pixman_box32_t* nEnd, int width, std::vector<RowSpan>& gained,
-                std::vector<RowSpan>& lost) {
+                const pixman_box32_t* nEnd, int width, std::vector<ColumnSpan>& gained,
+                std::vector<ColumnSpan>& lost) {
     gained.clear();
     lost.clear();
-    const auto emit = [width](std::vector<RowSpan>& out, int x0, int x1) {
+    const auto emit = [width](std::vector<ColumnSpan>& out, int x0, int x1) {
         x0 = std::max(x0, 0);
         x1 = std::min(x1, width);
         if (x0 >= x1) return;
@@ -564,7 +560,7 @@ inline void StreamPixels(Pixel* d, const Pixel* s, std::size_t n) {
 } // namespace
 
 void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
-                      const Region& before, const Region& now) {
+                      const Region& before, const Region& now, ChangeArea* changed) {
     constexpr int kRowsAhead = 4;
     const int width = std::min({dest.Width(), inside.Width(), outside.Width()});
     const int height = std::min({dest.Height(), inside.Height(), outside.Height()});
@@ -573,7 +569,7 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
                             static_cast<std::size_t>(dest.Height()) * sizeof(Pixel) >=
                         kStreamingBytes;
     BandCursor was(before), is(now);
-    std::vector<RowSpan> gained, lost;
+    std::vector<ColumnSpan> gained, lost;
     int y = 0;
     while (y < height) {
         was.SkipTo(y);
@@ -598,13 +594,14 @@ void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
         } else if (inIs) {
             SpanChange(nullptr, nullptr, is.Begin(), is.End(), width, gained, lost);
         }
+        if (changed) changed->AddBand(y, next, gained, lost);
         if (inWas || inIs) {
             for (int row = y; row < next && !(gained.empty() && lost.empty()); ++row) {
                 // The spans are far apart, so each one waits on memory: ask for the same spans a
                 // few rows down while this row is copied.
                 const int ahead = row + kRowsAhead < next ? row + kRowsAhead : -1;
-                const auto copy = [&](const std::vector<RowSpan>& spans, const Bitmap& from) {
-                    for (const RowSpan& s : spans) {
+                const auto copy = [&](const std::vector<ColumnSpan>& spans, const Bitmap& from) {
+                    for (const ColumnSpan& s : spans) {
                         const auto count = static_cast<std::size_t>(s.X1 - s.X0);
                         if (ahead >= 0) {
                             // Every line of the source span: a wide span's later lines would

@@ -10,6 +10,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/BitmapView.h"
+#include "platform/ChangeArea.h"
 #include "platform/Region.h"
 
 namespace imagesaver {
@@ -63,9 +64,9 @@ inline constexpr std::size_t kStreamingBytes = std::size_t{16} << 20;
 // inside within now: inside is drawn where now holds and before does not, outside where before
 // holds and now does not; every other pixel is left as it is. One walk over both regions' bands,
 // with no region built for the difference. Clipped to the three bitmaps; inside and outside must
-// not be dest.
+// not be dest. When changed is given, the spans drawn are added to it, band by band.
 void DrawRegionChange(Bitmap& dest, const Bitmap& inside, const Bitmap& outside,
-                      const Region& before, const Region& now);
+                      const Region& before, const Region& now, ChangeArea* changed = nullptr);
 
 // Repeats tile over r, starting at r's top-left corner.
 void TileBitmap(Bitmap& dest, const TRect& r, const Bitmap& tile);

@@ -286,12 +286,71 @@ TEST(Animation, ADecreasingProgressInvalidatesTheWholePicture) {
     ASSERT_FALSE(rig.host.Invalidated.empty());
     EXPECT_EQ(rig.host.Invalidated.front(), (TRect{0, 0, 8, 6}));
     rig.host.ClearLog();
-    rig.ctl->SetProgress(80); // rising: only the style's own rectangle
-    ASSERT_FALSE(rig.host.Invalidated.empty());
-    EXPECT_EQ(rig.host.Invalidated.front(), (TRect{0, 0, 6, 6}));
+    // Rising: no more than the style's own rectangle (0, 0, 6, 6); the window shows the frame
+    // at 30, so only what changed since, the columns 2 to 5.
+    rig.ctl->SetProgress(80);
+    EXPECT_EQ(rig.host.Invalidated, (std::vector<TRect>{{2, 0, 6, 6}}));
     rig.ctl->SetProgress(250); // counts as 100
     EXPECT_EQ(rig.ctl->Progress(), 100);
     rig.ctl->Stop();
+}
+
+// A frame drawn from the frame the window shows invalidates what changed, which covers every
+// pixel that differs; while the window shows the frame buffer scaled, or an after-frame
+// handler may draw anywhere, every frame invalidates what the style does (the whole picture).
+TEST(Animation, AFrameDrawnFromTheShownFrameInvalidatesOnlyWhatChanged) {
+    constexpr int kW = 300, kH = 200;
+    struct Case {
+        const char* Name;
+        bool Stretch, AfterHandler, Narrows;
+    };
+    for (const Case c : {Case{"plain", false, false, true}, Case{"stretched", true, false, false},
+                         Case{"after-frame handler", false, true, false}}) {
+        ControlRig rig(false, kW, kH);
+        Bitmap first(kW, kH), second(kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                first.At(x, y) = 0xff000000u | static_cast<Pixel>(x * 7 + y);
+                second.At(x, y) = 0xff800000u | static_cast<Pixel>(x + y * 5);
+            }
+        rig.Show(first);
+        rig.ctl->Style = 93; // a criss-cross of bars: many narrow spans a frame
+        rig.ctl->SetStretch(c.Stretch);
+        if (c.AfterHandler) rig.ctl->OnAfterNewFrame = [](TCustomTavelscreen&, Bitmap&, Bitmap&) {};
+        rig.ctl->SetManual(true);
+        rig.ctl->SetPicture(&second);
+        rig.ctl->Start();
+        int narrowed = 0;
+        for (int p = 4; p <= 100; p += 4) {
+            const Bitmap shown = rig.ctl->Screen();
+            rig.host.ClearLog();
+            rig.ctl->SetProgress(p);
+            const std::vector<TRect>& area = rig.host.Invalidated;
+            ASSERT_FALSE(area.empty()) << c.Name << " at " << p;
+            const bool whole = area == std::vector<TRect>{{0, 0, kW, kH}};
+            narrowed += !whole;
+            if (!c.Narrows) {
+                EXPECT_TRUE(whole) << c.Name << " at " << p;
+                continue;
+            }
+            const Bitmap& now = rig.ctl->Screen();
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    if (shown.At(x, y) == now.At(x, y)) continue;
+                    ASSERT_TRUE(std::any_of(area.begin(), area.end(),
+                                            [&](const TRect& r) {
+                                                return r.Left <= x && x < r.Right && r.Top <= y &&
+                                                       y < r.Bottom;
+                                            }))
+                        << c.Name << " at " << p << ": " << x << "," << y;
+                }
+            }
+        }
+        if (c.Narrows) {
+            EXPECT_GT(narrowed, 20) << c.Name;
+        }
+        rig.ctl->Stop();
+    }
 }
 
 TEST(Animation, IdleProgressAndManualFollowReverse) {

@@ -1,10 +1,13 @@
 // Frames drawn from the previous frame (FrameMemory), in parallel bands, against frames drawn
 // from scratch on one thread: every style, every step of whole transitions forwards and
-// backwards, identical bytes and an identical generator state after every frame.
+// backwards, identical bytes and an identical generator state after every frame, and every
+// pixel that differs from the previous frame inside the area the frame says it changed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,8 +36,9 @@ std::vector<int> Progresses(int step, bool reverse) {
 
 struct FrameRun {
     std::vector<Bitmap> Frames;
-    std::vector<std::uint32_t> Seeds; // the generator after each frame
-    int Remembered = 0;               // frames after which the memory described the buffer
+    std::vector<std::uint32_t> Seeds;                       // the generator after each frame
+    std::vector<std::optional<std::vector<TRect>>> Changed; // each frame's
+    int Remembered = 0; // frames after which the memory described the buffer
 };
 
 // A whole transition; with `memory` the frame buffer carries over from frame to frame as in the
@@ -54,7 +58,7 @@ FrameRun WholeTransition(int style, int step, bool reverse, Size size, bool memo
         } else {
             t.Screen.Reset(size.W, size.H, 0xff5a5a5au);
         }
-        t.Draw(s, {});
+        run.Changed.push_back(t.Draw(s, {}).Invalidated.Changed);
         run.Frames.push_back(t.Screen);
         run.Seeds.push_back(RandSeed());
         run.Remembered += kept.Valid;
@@ -67,6 +71,26 @@ bool SameBytes(const Bitmap& a, const Bitmap& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
            std::memcmp(a.Data(), b.Data(),
                        static_cast<std::size_t>(a.Width()) * a.Height() * sizeof(Pixel)) == 0;
+}
+
+// The area a window repaints: every pixel that differs between the frames lies inside it, and
+// it lies inside the picture.
+void ExpectChangeInside(const Bitmap& before, const Bitmap& after, const std::vector<TRect>& area,
+                        const std::string& what) {
+    for (const TRect& r : area)
+        ASSERT_TRUE(!IsRectEmpty(r) && r.Left >= 0 && r.Top >= 0 && r.Right <= after.Width() &&
+                    r.Bottom <= after.Height())
+            << what;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            if (before.At(x, y) != after.At(x, y)) {
+                ASSERT_TRUE(std::any_of(area.begin(), area.end(),
+                                        [&](const TRect& r) {
+                                            return r.Left <= x && x < r.Right && r.Top <= y &&
+                                                   y < r.Bottom;
+                                        }))
+                    << what << ": " << x << "," << y << " changed outside the area";
+            }
 }
 
 class FrameMemoryTest : public ::testing::TestWithParam<std::tuple<int, Size>> {};
@@ -82,6 +106,13 @@ TEST_P(FrameMemoryTest, EveryStyleComposesTheSameBytesFromThePreviousFrame) {
                 ASSERT_TRUE(SameBytes(whole.Frames[i], kept.Frames[i]))
                     << "style " << style << " frame " << i << (reverse ? " reversed" : "");
                 ASSERT_EQ(whole.Seeds[i], kept.Seeds[i]) << "style " << style << " frame " << i;
+                ASSERT_FALSE(whole.Changed[i]) << "style " << style << ": no previous frame";
+                if (kept.Changed[i]) {
+                    ASSERT_GT(i, 0u) << "style " << style;
+                    ExpectChangeInside(kept.Frames[i - 1], kept.Frames[i], *kept.Changed[i],
+                                       "style " + std::to_string(style) + " frame " +
+                                           std::to_string(i));
+                }
             }
             // The reveals and the region styles do build on the previous frame.
             const StyleKind kind = StyleKindOf(style);

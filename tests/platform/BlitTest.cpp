@@ -424,9 +424,15 @@ TEST(Blit, DrawRegionChangeDrawsExactlyTheDifference) {
         Region now = round % 4 == 0 ? before : randomRegion();
         if (round % 4 == 0) now.Union(randomRegion()); // a reveal: now grows out of before
         Bitmap dest(size(), size(), kFill);
-        DrawRegionChange(dest, inside, outside, before, now);
-        const int w = std::min(inside.Width(), outside.Width());
-        const int h = std::min(inside.Height(), outside.Height());
+        ChangeArea area;
+        DrawRegionChange(dest, inside, outside, before, now, &area);
+        const std::vector<TRect> changed = area.Take();
+        const int w = std::min({inside.Width(), outside.Width(), dest.Width()});
+        const int h = std::min({inside.Height(), outside.Height(), dest.Height()});
+        for (const TRect& r : changed)
+            ASSERT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= w && r.Bottom <= h &&
+                        !IsRectEmpty(r))
+                << "round " << round;
         for (int y = 0; y < dest.Height(); ++y)
             for (int x = 0; x < dest.Width(); ++x) {
                 const bool covered = x < w && y < h;
@@ -435,6 +441,14 @@ TEST(Blit, DrawRegionChangeDrawsExactlyTheDifference) {
                                        : is                  ? inside.At(x, y)
                                                              : outside.At(x, y);
                 ASSERT_EQ(dest.At(x, y), expected) << "round " << round << " at " << x << "," << y;
+                if (expected != kFill) {
+                    ASSERT_TRUE(std::any_of(changed.begin(), changed.end(),
+                                            [&](const TRect& r) {
+                                                return r.Left <= x && x < r.Right && r.Top <= y &&
+                                                       y < r.Bottom;
+                                            }))
+                        << "round " << round << ": " << x << "," << y << " changed, not reported";
+                }
             }
     }
 }

@@ -122,6 +122,37 @@ class ExitRules(SaverTestCase):
 class Windows(SaverTestCase):
     """Instances, preview embedding and the daemon's window."""
 
+    def test_reveals_repainted_by_their_change_leave_no_trace(self):
+        # Frames drawn from the previous one repaint only what changed: after each transition
+        # between two plain pictures the window must show the new one whole, without a sliver
+        # of the old. 93 is a criss-cross of bars, 84 a growing circle, 6 a wipe.
+        for style in (93, 84, 6):
+            with self.subTest(style=style):
+                server = self.server()
+                saver = self.saver({"useeffects": f"{style},", "EffectSpeed2": 3,
+                                    "ImageInterval": 1},
+                                   {"a.bmp": solid_bmp(800, 600, RED),
+                                    "b.bmp": solid_bmp(800, 600, BLUE)})
+                process = saver.start(server)
+                self.window_of(server, process)
+                whole = {colour: bytes(colour) * (800 * 600) for colour in (RED, BLUE)}
+                seen = []
+
+                def shows_the_other_whole():
+                    shot = server.shot(0, 0, 800, 600)
+                    for colour, pixels in whole.items():
+                        if shot.rgb == pixels and (not seen or seen[-1] != colour):
+                            seen.append(colour)
+                    return len(seen) >= 3
+
+                found = wait_until(shows_the_other_whole, 20, step=0.02)
+                server.shot(0, 0, 800, 600).save(f"reveal-{style}")
+                self.assertTrue(found, f"style {style}: whole pictures seen: {seen}")
+                process.terminate()
+                self.assert_ends(process)
+                saver.close()
+                server.stop()
+
     def test_second_instance_ends_at_once(self):
         server = self.server()
         saver = self.saver({}, {"red.bmp": solid_bmp(800, 600, RED)})
