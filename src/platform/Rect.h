@@ -30,6 +30,10 @@ inline constexpr int RectHeight(const TRect& r) {
 inline constexpr bool IsRectEmpty(const TRect& r) {
     return r.Right <= r.Left || r.Bottom <= r.Top;
 }
+// Whether pixel (x, y) lies in r (right and bottom edges excluded).
+inline constexpr bool PointInRect(const TRect& r, int x, int y) {
+    return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+}
 
 inline constexpr TRect OffsetRect(const TRect& r, int dx, int dy) {
     return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};

@@ -338,10 +338,7 @@ TEST(Animation, AFrameDrawnFromTheShownFrameInvalidatesOnlyWhatChanged) {
                 for (int x = 0; x < kW; ++x) {
                     if (shown.At(x, y) == now.At(x, y)) continue;
                     ASSERT_TRUE(std::any_of(area.begin(), area.end(),
-                                            [&](const TRect& r) {
-                                                return r.Left <= x && x < r.Right && r.Top <= y &&
-                                                       y < r.Bottom;
-                                            }))
+                                            [&](const TRect& r) { return PointInRect(r, x, y); }))
                         << c.Name << " at " << p << ": " << x << "," << y;
                 }
             }

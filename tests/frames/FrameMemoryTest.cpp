@@ -85,10 +85,7 @@ void ExpectChangeInside(const Bitmap& before, const Bitmap& after, const std::ve
         for (int x = 0; x < after.Width(); ++x)
             if (before.At(x, y) != after.At(x, y)) {
                 ASSERT_TRUE(std::any_of(area.begin(), area.end(),
-                                        [&](const TRect& r) {
-                                            return r.Left <= x && x < r.Right && r.Top <= y &&
-                                                   y < r.Bottom;
-                                        }))
+                                        [&](const TRect& r) { return PointInRect(r, x, y); }))
                     << what << ": " << x << "," << y << " changed outside the area";
             }
 }

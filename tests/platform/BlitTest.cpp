@@ -443,10 +443,7 @@ TEST(Blit, DrawRegionChangeDrawsExactlyTheDifference) {
                 ASSERT_EQ(dest.At(x, y), expected) << "round " << round << " at " << x << "," << y;
                 if (expected != kFill) {
                     ASSERT_TRUE(std::any_of(changed.begin(), changed.end(),
-                                            [&](const TRect& r) {
-                                                return r.Left <= x && x < r.Right && r.Top <= y &&
-                                                       y < r.Bottom;
-                                            }))
+                                            [&](const TRect& r) { return PointInRect(r, x, y); }))
                         << "round " << round << ": " << x << "," << y << " changed, not reported";
                 }
             }

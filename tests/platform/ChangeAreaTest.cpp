@@ -21,9 +21,8 @@ std::vector<TRect> AreaOf(const std::vector<Band>& bands) {
 }
 
 bool Inside(const std::vector<TRect>& rects, int x, int y) {
-    return std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
-        return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
-    });
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const TRect& r) { return PointInRect(r, x, y); });
 }
 
 // Every pixel of every span is covered, nothing lies outside the spans' bounds, and no two
